@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Starts the reference gateway and the desktop host pointed at it. Without a display the host runs
+# under Xvfb, and this script says how to look at it and drive it.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+gateway="$root/build/gateway/tessam-gateway"
+host="$root/build/host/tessam"
+port="${TESSAM_GATEWAY_PORT:-8787}"
+data_dir="${TESSAM_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/tessam-gateway}"
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap cleanup EXIT INT TERM
+
+if [ -x "$gateway" ]; then
+  mkdir -p "$data_dir"
+  "$gateway" --port "$port" --data-dir "$data_dir" &
+  pids+=($!)
+  echo "run: reference gateway on http://localhost:$port (data in $data_dir)"
+else
+  echo "run: $gateway is missing; the interface will show the gateway as unreachable"
+fi
+
+if [ -z "${DISPLAY:-}" ]; then
+  display=":${TESSAM_XVFB_DISPLAY:-99}"
+  Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp &
+  pids+=($!)
+  export DISPLAY="$display"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  echo "run: no display found, so the host runs under Xvfb on DISPLAY=$display"
+  echo "run: take a screenshot with:  DISPLAY=$display import -window root /tmp/tessam.png"
+fi
+echo "run: the control server listens on http://127.0.0.1:1738 (the token is only given to the page)"
+echo "run: press Ctrl+C to stop"
+"$host"
