@@ -1,0 +1,109 @@
+// The interface's end of the desktop host. Inside the host a bridge object is injected into every
+// page; everything here degrades to plain browser means when it is absent, so the same build runs
+// in an ordinary browser tab.
+
+/** Window operations the host lets the page perform; each travels over the one invoke channel. */
+export interface HostWindow {
+  minimize(): Promise<unknown>;
+  toggleMaximize(): Promise<unknown>;
+  close(): Promise<unknown>;
+  startDragging(): Promise<unknown>;
+  isMaximized(): Promise<boolean>;
+}
+
+/** The object the host injects as `window.__TESSAM_HOST__`. */
+export interface HostBridge {
+  invoke(cmd: string, args: object): Promise<unknown>;
+  openAddress?(url: string): Promise<unknown>;
+  window?: Partial<HostWindow>;
+}
+
+declare global {
+  interface Window {
+    __TESSAM_HOST__?: HostBridge;
+  }
+}
+
+function hostBridge(): HostBridge | undefined {
+  if (typeof window === "undefined") return undefined;
+  const bridge = window.__TESSAM_HOST__;
+  return bridge && typeof bridge === "object" ? bridge : undefined;
+}
+
+export function insideDesktopHost(): boolean {
+  return hostBridge() !== undefined;
+}
+
+/** Calls a native command of the host; rejects outside the host or when the host refuses it. */
+export async function invokeHost(cmd: string, args: object = {}): Promise<unknown> {
+  const bridge = hostBridge();
+  if (!bridge || typeof bridge.invoke !== "function") throw new Error("not inside the desktop host");
+  return bridge.invoke(cmd, args);
+}
+
+/** The host's window operations, or undefined in a browser. */
+export function hostWindow(): Partial<HostWindow> | undefined {
+  return hostBridge()?.window;
+}
+
+/** Opens an address with the system's default handler, or a new browsing context in a browser. */
+export async function openExternal(address: string): Promise<void> {
+  const bridge = hostBridge();
+  if (bridge && typeof bridge.openAddress === "function") {
+    try {
+      await bridge.openAddress(address);
+      return;
+    } catch {
+      /* the system opener refused; a new browsing context still gets the user there */
+    }
+  }
+  window.open(address, "_blank", "noopener");
+}
+
+/** Appends a line to the host's debug log; in a browser, or when the host fails, the console. */
+export async function debugLog(message: string): Promise<void> {
+  if (insideDesktopHost()) {
+    try {
+      await invokeHost("debug_log", { message });
+      return;
+    } catch {
+      /* fall through to the console */
+    }
+  }
+  console.debug(message);
+}
+
+export const CONTROL_ORIGIN = "http://localhost:1738";
+
+export interface StartupAnswers {
+  /** The trimmed text of the view answer, or null when it could not be read. */
+  view: Promise<string | null>;
+  /** The parsed country answer, or null when it could not be read. */
+  country: Promise<unknown>;
+}
+
+/**
+ * Reads the view and country a local program set before the interface came up. The control
+ * server refuses anything without its token and answers no pre-flight, so the token travels as
+ * a query parameter on a plain GET. Both reads run side by side; every failure reads as null.
+ */
+export function readStartupControl(fetchFn: typeof fetch = fetch): StartupAnswers | null {
+  if (!insideDesktopHost()) return null;
+  const token = invokeHost("get_control_token", {}).then(
+    (value) => (typeof value === "string" && value !== "" ? value : null),
+    () => null,
+  );
+  const get = async (path: string): Promise<Response | null> => {
+    const t = await token;
+    if (t === null) return null;
+    return fetchFn(`${CONTROL_ORIGIN}${path}?token=${encodeURIComponent(t)}`);
+  };
+  return {
+    view: get("/tessam-view")
+      .then(async (res) => (res ? (await res.text()).trim() : null))
+      .catch(() => null),
+    country: get("/tessam-country")
+      .then(async (res) => (res ? ((await res.json()) as unknown) : null))
+      .catch(() => null),
+  };
+}
