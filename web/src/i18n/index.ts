@@ -1,0 +1,16 @@
+export {
+  currentLanguage,
+  loadDictionary,
+  onLanguageChange,
+  setLanguage,
+  translate,
+  weekdayName,
+  type LanguageListener,
+  type TranslateParams,
+} from "./translate";
+export { countryDisplayName, countryNameByCode, countryOptions, type CountryOption } from "./countries";
+export { detectLanguage, initLanguage, matchSystemLanguage } from "./startup";
+export { isRightToLeft, listLanguages, type LanguageEntry } from "./languages";
+export { LANGUAGE_CONFIRMED_KEY, isLanguageConfirmed, markLanguageConfirmed } from "./firstRun";
+export { LanguagePicker, type LanguagePickerProps } from "./LanguagePicker";
+export { localeAccessor, useLocale, type LocaleAccess } from "./useLocale";
