@@ -1,0 +1,105 @@
+// @vitest-environment node
+import { describe, expect, it } from "vitest";
+import { groupRegions, groupType, unitsOf } from "./regionGroups.mjs";
+import { isLatin, latinName, regionKey } from "./regionKeys.mjs";
+
+const square = (x, y) => ({
+  type: "Polygon",
+  coordinates: [
+    [
+      [x, y],
+      [x + 1, y],
+      [x + 1, y + 1],
+      [x, y + 1],
+      [x, y],
+    ],
+  ],
+});
+const unit = (props, x = 0) => ({ type: "Feature", properties: props, geometry: square(x, 0) });
+const keys = (groups) => groups.map((g) => `${g.key}:${g.units.length}`);
+
+describe("region keys", () => {
+  it.each([
+    ["Northern Cape", "NorthernCape"],
+    ["Ad  Dawhah", "AdDawhah"],
+    ["Federally Administered Tribal Areas", "FederallyAdministeredTribalAr"],
+    ["Île-de-France", "Île-de-France"],
+  ])("%s becomes %s", (name, key) => {
+    expect(regionKey(name)).toBe(key);
+    expect(Array.from(regionKey(name)).length).toBeLessThanOrEqual(29);
+  });
+
+  it.each([
+    ["Entre Ríos", true],
+    ["Valle d'Aosta", true],
+    ["北京市", false],
+    ["Москва", false],
+    ["", false],
+    [undefined, false],
+  ])("isLatin(%s) is %s", (text, latin) => expect(isLatin(text)).toBe(latin));
+
+  it("takes the first Latin candidate", () => {
+    expect(latinName(undefined, "Москва", "Moskva", "Moscow")).toBe("Moskva");
+    expect(latinName("Москва")).toBe("");
+  });
+});
+
+describe("grouping units into regions", () => {
+  const gb = [
+    unit({ iso_a2: "GB", name: "Derry", name_en: "Derry", geonunit: "Northern Ireland" }),
+    unit({ iso_a2: "GB", name: "Fife", name_en: "Fife", geonunit: "Scotland" }, 1),
+    unit({ iso_a2: "GB", name: "Angus", name_en: "Angus", geonunit: "Scotland" }, 2),
+    unit({ iso_a2: "IE", name: "Cork", name_en: "Cork" }, 3),
+  ];
+
+  it("groups British units into the four countries and leaves other codes out", () => {
+    const groups = groupRegions("GB", unitsOf("GB", gb));
+    expect(keys(groups)).toEqual(["NorthernIreland:1", "Scotland:2"]);
+    expect(groups.every((g) => g.grouped)).toBe(true);
+    expect(groupType("GB", groups[1])).toEqual(["Country", "Country"]);
+  });
+
+  it("drops French overseas departments and groups the rest by région", () => {
+    const fr = [
+      unit({ iso_a2: "FR", name: "Paris", geonunit: "France", region: "Île-de-France" }),
+      unit({ iso_a2: "FR", name: "Essonne", geonunit: "France", region: "Île-de-France" }, 1),
+      unit(
+        { iso_a2: "FR", name: "Guyane française", geonunit: "French Guiana", region: "Guyane française" },
+        2,
+      ),
+    ];
+    expect(keys(groupRegions("FR", unitsOf("FR", fr)))).toEqual(["Île-de-France:2"]);
+  });
+
+  it("puts Taiwan, Hong Kong and Macao on China's map and the Paracels into Hainan", () => {
+    const cn = [
+      unit({ iso_a2: "CN", name: "Xizang", name_en: "Tibet", iso_3166_2: "CN-XZ" }),
+      unit({ iso_a2: "CN", name: "Hainan", name_en: "Hainan", iso_3166_2: "CN-HI" }, 1),
+      unit({ iso_a2: "CN", name: "Paracel Islands", name_en: "Paracel Islands", iso_3166_2: "CN-X01~" }, 2),
+      unit({ iso_a2: "TW", name: "Taoyuan", name_en: "Taoyuan" }, 3),
+      unit({ iso_a2: "TW", name: "Hsinchu", name_en: "Hsinchu" }, 4),
+      unit({ iso_a2: "HK", name: "Wan Chai", name_en: "Wan Chai" }, 5),
+      unit({ iso_a2: "MO", name: "Macau", name_en: "Macau" }, 6),
+    ];
+    const groups = groupRegions("CN", unitsOf("CN", cn));
+    expect(keys(groups)).toEqual(["Tibet:1", "Hainan:2", "Taiwan:2", "HongKong:1", "Macau:1"]);
+    expect(groupType("CN", groups[3])).toEqual(["Tèbié Xíngzhèngqū", "Special Administrative Region"]);
+  });
+
+  it("keeps two units apart when their English names collide", () => {
+    const us = [
+      unit({ iso_a2: "US", name: "Washington", name_en: "Washington" }),
+      unit({ iso_a2: "US", name: "District of Columbia", name_en: "Washington" }, 1),
+    ];
+    expect(keys(groupRegions("US", unitsOf("US", us)))).toEqual(["Washington:1", "DistrictofColumbia:1"]);
+  });
+
+  it("merges pieces of one unit that the source splits, and skips nameless ones", () => {
+    const mz = [
+      unit({ iso_a2: "MZ", name: "Maputo", name_en: "Maputo" }),
+      unit({ iso_a2: "MZ", name: "Maputo", name_en: "Maputo" }, 1),
+      unit({ iso_a2: "MZ" }, 2),
+    ];
+    expect(keys(groupRegions("MZ", unitsOf("MZ", mz)))).toEqual(["Maputo:2"]);
+  });
+});
