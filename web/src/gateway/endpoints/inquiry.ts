@@ -1,0 +1,178 @@
+// Matching a need against the market, and purchase inquiries with their reports.
+import { toNegotiationBoard, type NegotiationBoard } from "../records";
+import { getJson, postJson, query, reportLanguage, segment } from "./request";
+
+export async function startMatch(
+  procurementText: string,
+  quantity: number | null,
+): Promise<NegotiationBoard> {
+  const body = { procurement_text: procurementText, quantity, currency: "CNY", top_k: 50 };
+  return toNegotiationBoard(await postJson("/match/start", body, { timeoutMs: 60_000 }));
+}
+
+export interface ImageMatchRequest {
+  /** The file's base64 text, without the data-URL head. */
+  imageB64: string;
+  mimeType: string;
+  extraText?: string;
+  quantity?: number | null;
+  topK?: number;
+}
+
+export interface ImageMatchAnswer {
+  recognized_text?: string;
+  matches?: { product_id: string | number; rank?: number; score?: number; title?: string }[];
+  total?: number;
+  compute?: unknown;
+}
+
+export function matchImage(request: ImageMatchRequest): Promise<ImageMatchAnswer> {
+  const body = {
+    image_b64: request.imageB64,
+    mime_type: request.mimeType,
+    extra_text: request.extraText ? request.extraText : null,
+    quantity: request.quantity ?? null,
+    top_k: request.topK ?? 10,
+  };
+  return postJson<ImageMatchAnswer>("/match/image", body, { timeoutMs: 90_000 });
+}
+
+export interface DrawingMatchRequest {
+  imageB64: string;
+  mimeType: string;
+  quantity?: number | null;
+  topK?: number;
+}
+
+export interface DrawingMatchAnswer {
+  query_text?: string;
+  params?: Record<string, unknown>;
+}
+
+export function matchDrawing(request: DrawingMatchRequest): Promise<DrawingMatchAnswer> {
+  const body = {
+    image_b64: request.imageB64,
+    mime_type: request.mimeType,
+    drawing_text: null,
+    quantity: request.quantity ?? null,
+    top_k: request.topK ?? 10,
+  };
+  return postJson<DrawingMatchAnswer>("/match/drawing", body, { timeoutMs: 90_000 });
+}
+
+export interface BroadcastAnswer {
+  inquiry_id?: string | number;
+  quote_ttl_seconds?: number;
+  fanout?: number;
+  status?: string;
+  message_code?: string;
+  message?: string;
+  suggestions?: { category?: string; category_en?: string; products?: number }[];
+}
+
+export interface AnonymousBroadcastAnswer extends BroadcastAnswer {
+  /** The anonymous inquiry's own token, for its public report. */
+  access_token?: string;
+}
+
+export function broadcastInquiry(text: string, quantity: number | null, topK = 50): Promise<BroadcastAnswer> {
+  const body = { text, quantity, currency: "CNY", top_k: topK, quote_ttl_seconds: 120 };
+  return postJson<BroadcastAnswer>("/inquiry/broadcast", body, { timeoutMs: 120_000 });
+}
+
+export function broadcastAnonymousInquiry(text: string): Promise<AnonymousBroadcastAnswer> {
+  return postJson<AnonymousBroadcastAnswer>(
+    "/inquiry/broadcast-anonymous",
+    { text },
+    { skipAuth: true, timeoutMs: 120_000 },
+  );
+}
+
+type Row = Record<string, unknown>;
+
+export interface InquiryReport {
+  status?: string;
+  coverage?: { fanout?: number; pending?: number; quoted?: number; response_rate?: number };
+  price?: {
+    min?: number | null;
+    median?: number | null;
+    mean?: number | null;
+    max?: number | null;
+    distribution?: { range: string; count: number }[];
+  };
+  tiers?: Record<string, { count?: number; mean?: number | null }>;
+  moq?: { median?: number | null };
+  lead_time_days?: { median?: number | null };
+  provenance?: {
+    platform_real_sellers?: number;
+    quotes_total?: number;
+    quotes_synthetic?: number;
+    has_synthetic?: boolean;
+    synthetic_only?: boolean;
+  };
+  note?: string;
+  advisor?: {
+    verdict?: { level?: string; label?: string; headline?: string; detail?: string };
+    funnel?: { scanned?: number; matched?: number; quoted?: number; recommended?: number };
+    top_candidates?: Row[];
+    strategy?: { key?: string; title?: string; advice?: string };
+    risks?: { level?: string; title?: string; advice?: string }[];
+  };
+}
+
+export function fetchPublicInquiryReport(token: string): Promise<InquiryReport> {
+  return getJson<InquiryReport>(
+    `/inquiry/public/${segment(token)}/report?${query({ lang: reportLanguage() })}`,
+    {
+      skipAuth: true,
+    },
+  );
+}
+
+export interface InquiryQuote {
+  quote_id: string | number;
+  seller_name?: string;
+  product_title?: string;
+  unit_price?: number;
+  moq?: number;
+  lead_time_days?: number;
+  trust_score?: number;
+  match_score?: number;
+  is_synth?: boolean;
+  seller_confirmed?: boolean;
+}
+
+export function fetchInquiry(id: string | number): Promise<{ quotes?: InquiryQuote[] }> {
+  return getJson<{ quotes?: InquiryQuote[] }>(`/inquiry/${segment(id)}`);
+}
+
+export function fetchInquiryReport(id: string | number): Promise<InquiryReport> {
+  return getJson<InquiryReport>(`/inquiry/${segment(id)}/report?${query({ lang: reportLanguage() })}`);
+}
+
+export interface PreferenceWeights {
+  price: number;
+  trust: number;
+  speed: number;
+  capacity: number;
+  scale: number;
+}
+
+export interface Preferences {
+  weights?: PreferenceWeights;
+  pool_percent?: number;
+  pool_hint?: string;
+  source?: string;
+  behavior_samples?: number;
+}
+
+export function fetchPreferences(): Promise<Preferences> {
+  return getJson<Preferences>("/profile/preferences");
+}
+
+/** Either the slider (0 to 100) or the pool size (1 to 100 percent), one at a time. */
+export type PreferenceChange = { slider: number } | { pool_percent: number };
+
+export function savePreferences(change: PreferenceChange): Promise<Preferences> {
+  return postJson<Preferences>("/profile/preferences", change);
+}

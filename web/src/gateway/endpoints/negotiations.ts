@@ -1,0 +1,97 @@
+// Negotiations, their conversations, and what the counterparts agree on.
+import {
+  toHumanConfirmation,
+  toNegotiationBoard,
+  toNegotiationDetail,
+  toNegotiationMessage,
+  type HumanConfirmation,
+  type NegotiationBoard,
+  type NegotiationDetail,
+  type NegotiationMessage,
+} from "../records";
+import { getJson, postJson, segment } from "./request";
+
+type Id = string | number;
+
+export async function fetchNegotiationBoard(): Promise<NegotiationBoard> {
+  return toNegotiationBoard(await getJson("/negotiations"));
+}
+
+export async function fetchNegotiationDetail(id: Id): Promise<NegotiationDetail> {
+  return toNegotiationDetail(await getJson(`/negotiations/${segment(id)}`));
+}
+
+export async function sendNegotiationMessage(id: Id, content: string): Promise<NegotiationMessage> {
+  return toNegotiationMessage(await postJson(`/negotiations/${segment(id)}/messages`, { content }));
+}
+
+export interface AssistButton {
+  id: string;
+  label?: string;
+  icon?: string;
+}
+
+export async function fetchAssistButtons(): Promise<AssistButton[]> {
+  const answer = await getJson<{ buttons?: unknown } | null>("/negotiations/assist-buttons");
+  const buttons = answer?.buttons;
+  return Array.isArray(buttons) ? (buttons as AssistButton[]) : [];
+}
+
+export async function requestHumanConfirmation(id: Id): Promise<HumanConfirmation> {
+  return toHumanConfirmation(await postJson(`/negotiations/${segment(id)}/human-confirm/request`, {}));
+}
+
+export async function respondHumanConfirmation(
+  id: Id,
+  action: "confirm" | "decline",
+): Promise<HumanConfirmation> {
+  return toHumanConfirmation(
+    await postJson(`/negotiations/${segment(id)}/human-confirm/respond`, { action }),
+  );
+}
+
+/** Older gateways answer with the short names; callers take whichever is present. */
+export interface RevealedContact {
+  company_name?: string;
+  company?: string;
+  contact_name?: string;
+  name?: string;
+  contact_phone?: string;
+  phone?: string;
+  contact_email?: string;
+  email?: string;
+  wechat_id?: string;
+  wechat?: string;
+}
+
+export function revealContact(id: Id): Promise<RevealedContact> {
+  return postJson<RevealedContact>(`/contacts/${segment(id)}/reveal`, {});
+}
+
+export interface ContractRequest {
+  negotiationId: Id;
+  productTitle: string;
+  quantity: number;
+  unitPrice: number;
+  currency: string;
+  paymentTerms: string;
+}
+
+export async function createContract(contract: ContractRequest): Promise<void> {
+  await postJson("/contracts", {
+    negotiation_id: contract.negotiationId,
+    product_title: contract.productTitle,
+    quantity: contract.quantity,
+    unit_price: contract.unitPrice,
+    currency: contract.currency,
+    payment_terms: contract.paymentTerms,
+  });
+}
+
+export async function rateNegotiation(
+  negotiationId: Id,
+  score: number,
+  comment: string | null,
+): Promise<void> {
+  await postJson("/ratings/negotiation", { negotiation_id: Number(negotiationId), score, comment });
+}
