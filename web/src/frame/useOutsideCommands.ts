@@ -1,0 +1,66 @@
+// Listens to everything outside the frame that may change it: control scripts through the global
+// entry points, window messages, the Ctrl+Shift shortcuts and the start-up read of the host.
+import { useEffect } from "react";
+import { readStartupControl } from "../platform/bridge";
+import {
+  clickCountryCommands,
+  setViewCommands,
+  shortcutCommands,
+  startupCountryCommands,
+  startupViewCommands,
+  windowMessageCommands,
+  type FrameCommand,
+} from "./commands";
+import type { Role } from "./viewIds";
+
+declare global {
+  interface Window {
+    __TESSAM_SET_VIEW__?: (view: unknown, role?: unknown) => void;
+    __TESSAM_CLICK_COUNTRY__?: (name: unknown, iso2: unknown) => void;
+  }
+}
+
+let startupReadStarted = false;
+
+/** Forgets that the start-up read ran; only tests mount the frame more than once per page. */
+export function resetStartupReadForTests(): void {
+  startupReadStarted = false;
+}
+
+export function useOutsideCommands(apply: (commands: FrameCommand[]) => void, role: Role): void {
+  // Assigned anew whenever the role changes and left in place on removal: a control script
+  // arriving later still finds a callable entry point.
+  useEffect(() => {
+    window.__TESSAM_SET_VIEW__ = (view, newRole) => apply(setViewCommands(view, newRole));
+    window.__TESSAM_CLICK_COUNTRY__ = (name, iso2) => apply(clickCountryCommands(name, iso2));
+  }, [apply, role]);
+
+  useEffect(() => {
+    const onMessage = (event: MessageEvent) => {
+      const commands = windowMessageCommands(event.data);
+      if (commands.length > 0) apply(commands);
+    };
+    window.addEventListener("message", onMessage);
+    return () => window.removeEventListener("message", onMessage);
+  }, [apply]);
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      const commands = shortcutCommands(event, role);
+      if (!commands) return;
+      event.preventDefault();
+      apply(commands);
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [apply, role]);
+
+  useEffect(() => {
+    if (startupReadStarted) return;
+    startupReadStarted = true;
+    const answers = readStartupControl();
+    if (!answers) return;
+    void answers.view.then((text) => apply(startupViewCommands(text)));
+    void answers.country.then((answer) => apply(startupCountryCommands(answer)));
+  }, [apply]);
+}
