@@ -4,10 +4,11 @@ GATEWAY_BUILD := $(BUILD)/gateway
 .PHONY: build-gateway test-gateway bench-gateway
 
 build-gateway:
-	@echo "gateway: not built yet"
+	@cmake -S gateway -B $(GATEWAY_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(GATEWAY_BUILD) -j $(JOBS)
 
-test-gateway:
-	@echo "gateway: no tests yet"
+test-gateway: build-gateway
+	@$(GATEWAY_BUILD)/gateway_tests --gtest_brief=1
 
-bench-gateway:
-	@echo "gateway: no benchmarks yet"
+bench-gateway: build-gateway
+	@bash gateway/bench/run.sh $(GATEWAY_BUILD)

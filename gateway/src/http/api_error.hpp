@@ -1,0 +1,28 @@
+// The one failure that crosses from services to the HTTP edge: a status and a client-safe detail.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tessam::http {
+
+class ApiError : public std::runtime_error {
+public:
+    ApiError(int status, std::string detail)
+        : std::runtime_error(detail), status_(status), detail_(std::move(detail)) {}
+    int status() const { return status_; }
+    const std::string& detail() const { return detail_; }
+
+private:
+    int status_;
+    std::string detail_;
+};
+
+inline ApiError badRequest(std::string detail) { return ApiError(400, std::move(detail)); }
+inline ApiError unauthorized(std::string detail) { return ApiError(401, std::move(detail)); }
+inline ApiError forbidden(std::string detail) { return ApiError(403, std::move(detail)); }
+inline ApiError notFound(std::string detail) { return ApiError(404, std::move(detail)); }
+inline ApiError conflict(std::string detail) { return ApiError(409, std::move(detail)); }
+inline ApiError unprocessable(std::string detail) { return ApiError(422, std::move(detail)); }
+
+} // namespace tessam::http

@@ -1,0 +1,39 @@
+// Request parsing and field validation: pure functions from text to values or an ApiError naming
+// the field, so that every route reports problems the same way.
+#pragma once
+
+#include "http/api_error.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessam::http {
+
+using nlohmann::json;
+
+// Empty text counts as an empty object; malformed JSON is a 400; anything but an object is a 422.
+json parseObject(std::string_view text);
+
+std::string requireString(const json& body, const char* field);
+// Present and non-blank after trimming.
+std::string requireNonBlank(const json& body, const char* field);
+std::optional<std::string> optString(const json& body, const char* field);
+std::optional<double> optNumber(const json& body, const char* field);
+double requireNumber(const json& body, const char* field);
+std::optional<std::int64_t> optInteger(const json& body, const char* field);
+std::int64_t requireInteger(const json& body, const char* field);
+// An integer field that a client may send as a number or as digits in text.
+std::int64_t requireIdLike(const json& body, const char* field);
+
+bool looksLikeEmail(std::string_view text);
+std::string trim(std::string_view text);
+
+// Path or query numbers: digits only, else 404 for paths / 422 for queries.
+std::int64_t pathId(const std::string& text);
+int queryInt(const std::string& text, const char* name, int fallback, int lo, int hi);
+
+} // namespace tessam::http

@@ -1,0 +1,33 @@
+// What every route and service shares for one running gateway.
+#pragma once
+
+#include "market/clock.hpp"
+#include "store/database.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tessam::http {
+
+struct Settings {
+    std::string dbPath = ":memory:";
+    std::vector<std::string> corsOrigins;
+    bool testClock = false;              // enables POST /test/clock
+    std::size_t maxBodyBytes = 12u << 20; // a photo in base64 fits; anything larger is a 413
+    std::int64_t tokenTtlSeconds = 7 * 24 * 3600;
+    bool pngTextRecognizer = false;      // reads a PNG's "tessam:text" chunk as what the picture shows
+};
+
+std::vector<std::string> defaultCorsOrigins(const std::string& appOrigin);
+
+struct Context {
+    explicit Context(Settings s);
+    Settings settings;
+    store::Database db;
+    market::Clock clock;
+    std::string jwtSecret;
+};
+
+} // namespace tessam::http

@@ -1,0 +1,110 @@
+#include "http/server.hpp"
+
+#include "routes/routes.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tessam::http {
+
+void sendError(httplib::Response& res, int status, const std::string& detail) {
+    res.status = status;
+    res.set_content(json{{"detail", detail}}.dump(), "application/json");
+}
+
+httplib::Server::Handler Router::wrap(Handler h) {
+    return [h = std::move(h), &ctx = ctx_](const httplib::Request& req, httplib::Response& res) {
+        try {
+            json body = h(req, ctx);
+            res.status = 200;
+            res.set_content(body.dump(), "application/json");
+        } catch (const ApiError& e) {
+            sendError(res, e.status(), e.detail());
+        } catch (const store::StoreError& e) {
+            std::fprintf(stderr, "store failure on %s %s: %s\n", req.method.c_str(),
+                         req.path.c_str(), e.what());
+            sendError(res, 500, "internal error");
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "failure on %s %s: %s\n", req.method.c_str(), req.path.c_str(),
+                         e.what());
+            sendError(res, 500, "internal error");
+        }
+    };
+}
+
+void Router::get(const std::string& pattern, Handler h) { server_.Get(pattern, wrap(std::move(h))); }
+void Router::post(const std::string& pattern, Handler h) {
+    server_.Post(pattern, wrap(std::move(h)));
+}
+void Router::put(const std::string& pattern, Handler h) { server_.Put(pattern, wrap(std::move(h))); }
+
+namespace {
+const char* statusDetail(int status) {
+    switch (status) {
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 413: return "request body too large";
+    case 414: return "request address too long";
+    default: return "request failed";
+    }
+}
+} // namespace
+
+Gateway::Gateway(Settings settings) : ctx_(std::make_unique<Context>(std::move(settings))) {
+    auto& ctx = *ctx_;
+    server_.set_payload_max_length(ctx.settings.maxBodyBytes);
+    server_.set_keep_alive_max_count(1000);
+
+    server_.set_pre_routing_handler([&ctx](const httplib::Request& req, httplib::Response& res) {
+        const auto origin = req.get_header_value("Origin");
+        const auto& allowed = ctx.settings.corsOrigins;
+        const bool known =
+            !origin.empty() && std::find(allowed.begin(), allowed.end(), origin) != allowed.end();
+        if (known) {
+            res.set_header("Access-Control-Allow-Origin", origin);
+            res.set_header("Vary", "Origin");
+        }
+        if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
+        if (!known) {
+            sendError(res, 403, "origin not allowed");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, DELETE, OPTIONS");
+        res.set_header("Access-Control-Allow-Headers",
+                       "Content-Type, Authorization, Idempotency-Key");
+        res.set_header("Access-Control-Max-Age", "600");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+
+    // Anything that ends without a body of its own (unknown route, body over the limit, a request
+    // the parser refused) still answers with the one envelope.
+    server_.set_error_handler(httplib::Server::HandlerWithResponse(
+        [](const httplib::Request&, httplib::Response& res) {
+            if (res.body.empty()) sendError(res, res.status, statusDetail(res.status));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    server_.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+            sendError(res, 500, "internal error");
+        });
+
+    Router router(server_, ctx);
+    routes::registerAll(router);
+}
+
+Gateway::~Gateway() { stop(); }
+
+int Gateway::bind(int port) {
+    if (port == 0) return server_.bind_to_any_port("127.0.0.1");
+    return server_.bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+bool Gateway::serve() { return server_.listen_after_bind(); }
+
+void Gateway::stop() {
+    if (server_.is_running()) server_.stop();
+}
+
+} // namespace tessam::http

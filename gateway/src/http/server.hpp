@@ -1,0 +1,51 @@
+// The HTTP edge: CORS, the error envelope, body limits, and the table of routes.
+#pragma once
+
+#include "http/body.hpp"
+#include "http/context.hpp"
+
+#include <httplib.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tessam::http {
+
+// A route handler answers with a JSON value (status 200) or throws ApiError.
+using Handler = std::function<json(const httplib::Request&, Context&)>;
+
+class Router {
+public:
+    Router(httplib::Server& server, Context& ctx) : server_(server), ctx_(ctx) {}
+    void get(const std::string& pattern, Handler h);
+    void post(const std::string& pattern, Handler h);
+    void put(const std::string& pattern, Handler h);
+
+private:
+    httplib::Server::Handler wrap(Handler h);
+    httplib::Server& server_;
+    Context& ctx_;
+};
+
+void sendError(httplib::Response& res, int status, const std::string& detail);
+
+class Gateway {
+public:
+    explicit Gateway(Settings settings);
+    ~Gateway();
+
+    // Binds 127.0.0.1:port (0 = any free port) and returns the port, or -1.
+    int bind(int port);
+    // Serves until stop(); call after bind.
+    bool serve();
+    void stop();
+    bool running() const { return server_.is_running(); }
+    Context& context() { return *ctx_; }
+
+private:
+    std::unique_ptr<Context> ctx_;
+    httplib::Server server_;
+};
+
+} // namespace tessam::http

@@ -1,0 +1,75 @@
+// tessam-gateway: the reference gateway on 127.0.0.1.
+#include "cli.hpp"
+#include "http/server.hpp"
+
+#include <sodium.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+tessam::http::Gateway* running = nullptr;
+void onSignal(int) {
+    if (running) running->stop();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (sodium_init() < 0) {
+        std::fprintf(stderr, "libsodium failed to start\n");
+        return 1;
+    }
+    const auto parsed = tessam::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::fprintf(stderr, "%s\n%s", parsed.error.c_str(), tessam::usage());
+        return 2;
+    }
+    const auto& cl = *parsed.options;
+    if (cl.help) {
+        std::fputs(tessam::usage(), stdout);
+        return 0;
+    }
+    tessam::http::Settings settings;
+    if (!cl.dbPath.empty()) {
+        settings.dbPath = cl.dbPath;
+    } else {
+        const auto dir = cl.dataDir.empty()
+                             ? tessam::defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                             : cl.dataDir;
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) {
+            std::fprintf(stderr, "cannot create data folder %s: %s\n", dir.c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
+        settings.dbPath = dir + "/gateway.sqlite3";
+    }
+    settings.corsOrigins = cl.corsOrigins.empty() ? tessam::http::defaultCorsOrigins(cl.appOrigin)
+                                                  : cl.corsOrigins;
+    settings.testClock = cl.testClock;
+    settings.pngTextRecognizer = cl.pngTextRecognizer;
+
+    try {
+        tessam::http::Gateway gateway(settings);
+        const int port = gateway.bind(cl.port);
+        if (port < 0) {
+            std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", cl.port);
+            return 1;
+        }
+        running = &gateway;
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        // The socket already listens, so connections made from now on are queued and served.
+        std::cout << "listening on http://127.0.0.1:" << port << std::endl;
+        gateway.serve();
+        running = nullptr;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gateway failed to start: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

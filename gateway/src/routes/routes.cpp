@@ -1,0 +1,13 @@
+#include "routes/routes.hpp"
+
+namespace tessam::routes {
+
+void registerAll(http::Router& r) {
+    registerAccountRoutes(r);
+    registerInquiryRoutes(r);
+    registerNegotiationRoutes(r);
+    registerCommerceRoutes(r);
+    registerInsightRoutes(r);
+}
+
+} // namespace tessam::routes
