@@ -1,0 +1,106 @@
+#include "host_app.h"
+
+#include "core/asset_table.h"
+#include "core/bridge.h"
+#include "core/control_server.h"
+#include "core/page_script.h"
+#include "shell/shell.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+namespace tessam {
+
+namespace {
+
+constexpr const char* kScheme = "tessam";
+constexpr const char* kAppOrigin = "tessam://app";
+constexpr uint16_t kControlPort = 1738;
+
+[[noreturn]] void fatal(const std::string& message) {
+    std::fprintf(stderr, "tessam: %s\n", message.c_str());
+    std::exit(1);
+}
+
+// Lives for the whole run; the control server thread is detached and keeps using it.
+struct RunState {
+    std::unique_ptr<ControlState> control;
+    std::unique_ptr<Bridge> bridge;
+};
+
+void startControlServer(ControlOptions options, ControlState& state, ScriptSink& sink) {
+    try {
+        std::thread([options = std::move(options), &state, &sink]() mutable {
+            auto bound = ControlServer::bind(std::move(options), state, sink);
+            if (auto* error = std::get_if<std::string>(&bound)) {
+                std::cerr << "Failed to bind port " << kControlPort << ": " << *error << "\n";
+                return;
+            }
+            std::get<std::unique_ptr<ControlServer>>(bound)->serve();
+        }).detach();
+    } catch (const std::system_error&) {
+        fatal("failed to spawn thread");
+    }
+}
+
+} // namespace
+
+void runHost(const BuildSettings& settings) {
+    static const AssetTable table(builtInAssets());
+    static const AssetServer assets(table, settings.gatewayHost);
+    static RunState run;
+    static const std::unique_ptr<Shell> shell = Shell::createGtk();
+
+    const bool dev = !settings.devServerUrl.empty();
+    const std::string origin = dev ? originOf(settings.devServerUrl) : kAppOrigin;
+    const DiskPlaces places{executableDirectory(), settings.projectDir};
+
+    ShellConfig config;
+    config.window.title = "Tessam \u2014 Digital Employee Center";
+    config.scheme = kScheme;
+    config.startUri = dev ? settings.devServerUrl
+                          : std::string(kAppOrigin) + "/index.html" + settings.startQuery;
+    config.appOrigins = {origin};
+    config.assets = dev ? nullptr : &assets;
+    config.webSandbox = settings.webSandbox;
+    config.developerTools = dev;
+    config.pageScript = kPageScript;
+    config.onMessage = [](std::string_view uri, std::string_view message) {
+        if (!run.bridge) {
+            return std::string(R"({"id":null,"ok":false,"error":{"code":"starting","message":"the host is still starting"}})");
+        }
+        return run.bridge->handleMessage(uri, message);
+    };
+    config.onStarted = [&] {
+        std::string token;
+        try {
+            token = makeControlToken();
+        } catch (const std::exception& e) {
+            fatal(e.what());
+        }
+        run.control = std::make_unique<ControlState>(std::move(token));
+        BridgeOptions bridgeOptions;
+        bridgeOptions.allowedOrigins = {origin};
+        bridgeOptions.places = places;
+        bridgeOptions.debugLog = places.executableDir.empty()
+                                     ? std::filesystem::path("tessam_debug.log")
+                                     : places.executableDir / "tessam_debug.log";
+        run.bridge = std::make_unique<Bridge>(bridgeOptions, *run.control, *shell);
+
+        ControlOptions controlOptions;
+        controlOptions.port = kControlPort;
+        controlOptions.origin = origin;
+        controlOptions.places = places;
+        startControlServer(std::move(controlOptions), *run.control, *shell);
+    };
+
+    const std::string error = shell->run(config);
+    if (!error.empty()) fatal("the application failed to run: " + error);
+    std::exit(0);
+}
+
+} // namespace tessam

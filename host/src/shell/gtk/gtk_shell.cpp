@@ -1,0 +1,262 @@
+// The GTK 3 + WebKitGTK 4.1 backend of the shell. Everything here runs on the GTK main thread
+// except evaluateInMainView() and hasMainView(), which the control server calls from its own.
+#include "core/navigation.h"
+#include "shell/shell.h"
+
+#include <atomic>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace tessam {
+
+namespace {
+
+class GtkShell final : public Shell {
+public:
+    std::string run(const ShellConfig& config) override;
+
+    bool hasMainView() override { return viewAlive_.load(); }
+    EvalHandoff evaluateInMainView(std::string script) override;
+
+    WindowFacts facts() override;
+    void minimize() override { gtk_window_iconify(window()); }
+    void toggleMaximize() override;
+    void close() override { gtk_window_close(window()); }
+    void startDragging() override;
+    bool openWithSystem(const std::string& address) override;
+
+private:
+    GtkWindow* window() const { return GTK_WINDOW(window_); }
+    static void serveScheme(WebKitURISchemeRequest* request, gpointer self);
+    static gboolean onMessage(WebKitUserContentManager*, JSCValue* value,
+                              WebKitScriptMessageReply* reply, gpointer self);
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+    static void onDestroy(GtkWidget*, gpointer self);
+
+    const ShellConfig* config_ = nullptr;
+    GtkWidget* window_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    std::atomic<bool> viewAlive_{false};
+    bool maximized_ = false;
+};
+
+struct EvalJob {
+    GtkShell* shell;
+    WebKitWebView* view;
+    std::string script;
+};
+
+} // namespace
+
+std::unique_ptr<Shell> Shell::createGtk() { return std::make_unique<GtkShell>(); }
+
+std::string GtkShell::run(const ShellConfig& config) {
+    config_ = &config;
+    if (!gtk_init_check(nullptr, nullptr)) return "cannot open a display";
+
+    WebKitWebContext* context = webkit_web_context_new();
+    // The sandbox has to be chosen before the first web process starts.
+    webkit_web_context_set_sandbox_enabled(context, config.webSandbox ? TRUE : FALSE);
+    if (config.assets != nullptr) {
+        webkit_web_context_register_uri_scheme(context, config.scheme.c_str(), serveScheme, this,
+                                               nullptr);
+        WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+        webkit_security_manager_register_uri_scheme_as_secure(security, config.scheme.c_str());
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security,
+                                                                    config.scheme.c_str());
+    }
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    WebKitUserScript* script = webkit_user_script_new(
+        config.pageScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    g_signal_connect(content, "script-message-with-reply-received::tessam", G_CALLBACK(onMessage),
+                     this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, "tessam",
+                                                                           nullptr);
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                         "user-content-manager", content, nullptr));
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_enable_developer_extras(settings, config.developerTools ? TRUE : FALSE);
+    webkit_settings_set_enable_webgl(settings, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    const WindowSettings& w = config.window;
+    gtk_window_set_title(window(), w.title.c_str());
+    gtk_window_set_default_size(window(), w.width, w.height);
+    GdkGeometry geometry{};
+    geometry.min_width = w.minWidth;
+    geometry.min_height = w.minHeight;
+    gtk_window_set_geometry_hints(window(), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    gtk_window_set_position(window(), GTK_WIN_POS_CENTER);
+    gtk_window_set_decorated(window(), w.decorated ? TRUE : FALSE);
+    gtk_window_set_resizable(window(), w.resizable ? TRUE : FALSE);
+    gtk_window_set_focus_on_map(window(), w.focusOnCreate ? TRUE : FALSE);
+    gtk_widget_set_name(window_, w.label.c_str());
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
+    g_signal_connect(window_, "window-state-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* e, gpointer self) -> gboolean {
+                         static_cast<GtkShell*>(self)->maximized_ =
+                             (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+                         return FALSE;
+                     }),
+                     this);
+
+    viewAlive_ = true;
+    webkit_web_view_load_uri(view_, config.startUri.c_str());
+    gtk_widget_show_all(window_);
+    if (config.onStarted) config.onStarted();
+    gtk_main();
+    return {};
+}
+
+void GtkShell::onDestroy(GtkWidget*, gpointer self) {
+    auto* shell = static_cast<GtkShell*>(self);
+    shell->viewAlive_ = false;
+    shell->view_ = nullptr;
+    gtk_main_quit();
+}
+
+EvalHandoff GtkShell::evaluateInMainView(std::string script) {
+    if (!viewAlive_) return {false, "no webview window"};
+    auto* job = new EvalJob{this, nullptr, std::move(script)};
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+            auto* j = static_cast<EvalJob*>(data);
+            if (j->shell->viewAlive_ && j->shell->view_ != nullptr) {
+                webkit_web_view_evaluate_javascript(j->shell->view_, j->script.c_str(),
+                                                    static_cast<gssize>(j->script.size()), nullptr,
+                                                    nullptr, nullptr, nullptr, nullptr);
+            }
+            return G_SOURCE_REMOVE;
+        },
+        job, +[](gpointer data) { delete static_cast<EvalJob*>(data); });
+    return {true, {}};
+}
+
+void GtkShell::serveScheme(WebKitURISchemeRequest* request, gpointer self) {
+    auto* shell = static_cast<GtkShell*>(self);
+    // The path of "tessam://app/some/file?x" is everything after the host.
+    const std::string uri = webkit_uri_scheme_request_get_uri(request);
+    const size_t hostStart = uri.find("://");
+    const size_t pathStart = hostStart == std::string::npos ? std::string::npos
+                                                            : uri.find('/', hostStart + 3);
+    const std::string path = pathStart == std::string::npos ? "/" : uri.substr(pathStart);
+    auto asset = shell->config_->assets->serve(path);
+    if (!asset) {
+        GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such asset: %s",
+                                    path.c_str());
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    auto* body = new std::string(std::move(asset->body));
+    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                               +[](gpointer p) { delete static_cast<std::string*>(p); },
+                                               body);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+    webkit_uri_scheme_response_set_status(response, 200, "OK");
+    webkit_uri_scheme_response_set_content_type(response, asset->contentType.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    if (!asset->contentPolicy.empty()) {
+        soup_message_headers_append(headers, "Content-Security-Policy",
+                                    asset->contentPolicy.c_str());
+    }
+    soup_message_headers_append(headers, "Content-Type", asset->contentType.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers); // takes ownership
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+}
+
+gboolean GtkShell::onMessage(WebKitUserContentManager*, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer self) {
+    auto* shell = static_cast<GtkShell*>(self);
+    char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+    const char* uri = shell->view_ != nullptr ? webkit_web_view_get_uri(shell->view_) : nullptr;
+    const std::string answer = shell->config_->onMessage(uri != nullptr ? uri : "",
+                                                         text != nullptr ? text : "");
+    g_free(text);
+    JSCValue* result = jsc_value_new_string(jsc_value_get_context(value), answer.c_str());
+    webkit_script_message_reply_return_value(reply, result);
+    g_object_unref(result);
+    return TRUE;
+}
+
+gboolean GtkShell::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                  WebKitPolicyDecisionType type, gpointer self) {
+    auto* shell = static_cast<GtkShell*>(self);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const Navigation verdict = decideNavigation(
+        uri != nullptr ? uri : "", shell->config_->appOrigins,
+        type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
+        webkit_navigation_action_is_user_gesture(action) != FALSE);
+    if (verdict == Navigation::Allow) {
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    if (verdict == Navigation::OpenWithSystem) shell->openWithSystem(uri);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+WindowFacts GtkShell::facts() {
+    WindowFacts f;
+    f.title = gtk_window_get_title(window()) != nullptr ? gtk_window_get_title(window()) : "";
+    GdkWindow* gdk = gtk_widget_get_window(window_);
+    const GdkWindowState state = gdk != nullptr ? gdk_window_get_state(gdk) : GdkWindowState{};
+    f.maximized = gtk_window_is_maximized(window()) != FALSE;
+    f.minimized = (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    f.fullscreen = (state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    f.focused = gtk_window_is_active(window()) != FALSE;
+    f.decorated = gtk_window_get_decorated(window()) != FALSE;
+    f.resizable = gtk_window_get_resizable(window()) != FALSE;
+    f.visible = gtk_widget_get_visible(window_) != FALSE;
+    gtk_window_get_size(window(), &f.innerWidth, &f.innerHeight);
+    gtk_window_get_position(window(), &f.outerX, &f.outerY);
+    f.scaleFactor = gtk_widget_get_scale_factor(window_);
+    return f;
+}
+
+void GtkShell::toggleMaximize() {
+    if (gtk_window_is_maximized(window()) || maximized_) {
+        gtk_window_unmaximize(window());
+    } else {
+        gtk_window_maximize(window());
+    }
+}
+
+void GtkShell::startDragging() {
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    int x = 0;
+    int y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(window(), 1, x, y, GDK_CURRENT_TIME);
+}
+
+bool GtkShell::openWithSystem(const std::string& address) {
+    GError* error = nullptr;
+    const gboolean ok = g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error);
+    if (error != nullptr) {
+        g_printerr("tessam: cannot open %s: %s\n", address.c_str(), error->message);
+        g_error_free(error);
+    }
+    return ok != FALSE;
+}
+
+} // namespace tessam

@@ -1,0 +1,52 @@
+#pragma once
+// The host's own small shell interface: one window with one web view, the invoke channel, script
+// evaluation from any thread, the app's URI scheme and the system opener. Only the backend under
+// shell/gtk/ knows GTK or WebKit, so another backend can stand beside it.
+#include "core/asset_table.h"
+#include "core/script_sink.h"
+#include "core/window_ops.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessam {
+
+struct WindowSettings {
+    std::string label = "main";
+    std::string title;
+    int width = 1280;
+    int height = 800;
+    int minWidth = 1024;
+    int minHeight = 700;
+    bool decorated = false;
+    bool resizable = true;
+    bool focusOnCreate = false;
+};
+
+struct ShellConfig {
+    WindowSettings window;
+    std::string scheme;                  // the app's URI scheme, "tessam"
+    std::string startUri;                // what the window loads first
+    std::vector<std::string> appOrigins; // pages that may call the bridge and be navigated to
+    const AssetServer* assets = nullptr; // serves the scheme; null in development builds
+    bool webSandbox = true;
+    bool developerTools = false;
+    std::string pageScript; // injected at document start into the top frame of every page
+    // One bridge message from the page at `senderUri`; returns the reply JSON. Main thread.
+    std::function<std::string(std::string_view senderUri, std::string_view message)> onMessage;
+    // The start-up step: runs once on the main thread after the window and web view exist.
+    std::function<void()> onStarted;
+};
+
+class Shell : public WindowOps, public ScriptSink {
+public:
+    // The GTK 3 + WebKitGTK backend.
+    static std::unique_ptr<Shell> createGtk();
+    // Runs the event loop until the main window closes; a non-empty text is a fatal error.
+    virtual std::string run(const ShellConfig& config) = 0;
+};
+
+} // namespace tessam

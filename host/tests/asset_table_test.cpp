@@ -1,0 +1,114 @@
+// The asset table as packed from the test page folder, and the rules that serve it.
+#include "core/asset_table.h"
+#include "core/disk_files.h"
+#include "core/inline_script.h"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sodium.h>
+
+namespace tessam {
+namespace {
+
+const std::string kPageDir = TESSAM_TEST_PAGE_DIR;
+
+TEST(ContentTypeFor, NamesEachKind) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/index.html", "text/html; charset=utf-8"},
+        {"/assets/index-x4qnyREa.js", "text/javascript; charset=utf-8"},
+        {"/assets/index-abc.css", "text/css; charset=utf-8"},
+        {"/geojson/LU.geo.json", "application/json"},
+        {"/assets/earth.webp", "image/webp"},
+        {"/hotspot.png", "image/png"},
+        {"/logo.svg", "image/svg+xml"},
+        {"/favicon.ico", "image/x-icon"},
+        {"/site.webmanifest", "application/manifest+json"},
+        {"/assets/x.json.gz", "application/octet-stream"},
+        {"/README", "application/octet-stream"},
+    };
+    for (const auto& [key, type] : cases) EXPECT_EQ(contentTypeFor(key), type) << key;
+}
+
+TEST(AssetKeyForPath, MapsRequestPathsToKeys) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/", "/index.html"},
+        {"", "/index.html"},
+        {"/?ref=abc", "/index.html"},
+        {"/index.html?x=1#top", "/index.html"},
+        {"/assets/a%20b.js", "/assets/a b.js"},
+        {"/geojson/CN.geo.json", "/geojson/CN.geo.json"},
+        {"/a%2", "/a%2"},
+    };
+    for (const auto& [path, key] : cases) EXPECT_EQ(assetKeyForPath(path), key) << path;
+}
+
+TEST(ContentPolicy, ListsTheDirectivesInOrder) {
+    EXPECT_EQ(contentPolicy({"Tm9uY2U=", "sha256-abc=", "gateway.tessam.example"}),
+              "default-src 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline' "
+              "'nonce-Tm9uY2U='; script-src 'self' 'sha256-abc='; connect-src 'self' https: "
+              "http://localhost:* ws://localhost:* wss://gateway.tessam.example; frame-ancestors 'none';");
+    EXPECT_EQ(contentPolicy({"", "", "localhost"}),
+              "default-src 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline'; "
+              "script-src 'self'; connect-src 'self' https: http://localhost:* ws://localhost:* "
+              "wss://localhost; frame-ancestors 'none';");
+}
+
+TEST(InlineScriptText, IsTheExactTextOfTheFirstScriptWithoutSrc) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"<script>a()</script>", "a()"},
+        {"<script type=\"module\" src=\"./x.js\"></script><SCRIPT>\n b();\n</SCRIPT>", "\n b();\n"},
+        {"<script src=x></script>", std::nullopt},
+        {"<p>no script</p>", std::nullopt},
+        {"<script>unterminated", std::nullopt},
+    };
+    for (const auto& [html, text] : cases) EXPECT_EQ(inlineScriptText(html), text) << html;
+}
+
+std::string sha256Source(const std::string& text) {
+    std::array<unsigned char, crypto_hash_sha256_BYTES> d{};
+    crypto_hash_sha256(d.data(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    std::array<char, 64> b64{};
+    sodium_bin2base64(b64.data(), b64.size(), d.data(), d.size(), sodium_base64_VARIANT_ORIGINAL);
+    return std::string("sha256-") + b64.data();
+}
+
+TEST(PackedTable, HoldsEveryFileOfTheFolderByteForByte) {
+    const AssetTable table(builtInAssets());
+    ASSERT_EQ(table.size(), 2u);
+    for (const char* key : {"/index.html", "/assets/probe.js"}) {
+        const auto packed = table.read(key);
+        ASSERT_TRUE(packed.has_value()) << key;
+        EXPECT_EQ(*packed, readUtf8File(kPageDir + key).value()) << key;
+        EXPECT_LT(table.find(key)->compressedSize, table.find(key)->size) << key;
+    }
+    EXPECT_EQ(table.read("/missing.js"), std::nullopt);
+    EXPECT_EQ(table.read("/index.htm"), std::nullopt);
+    EXPECT_EQ(table.inlineScriptHash(),
+              sha256Source("document.documentElement.dataset.boot = \"1\";"));
+}
+
+TEST(AssetServer, FillsAFreshNonceAndThePolicyOnHtmlOnly) {
+    const AssetTable table(builtInAssets());
+    const AssetServer server(table, "gw.example");
+    const auto first = server.serve("/");
+    const auto second = server.serve("/index.html?ref=x");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->contentType, "text/html; charset=utf-8");
+    EXPECT_EQ(first->body.find("__TESSAM_NONCE__"), std::string::npos);
+
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(first->body, m, std::regex("<style nonce=\"([A-Za-z0-9+/=]{24})\">")));
+    const std::string nonce = m[1];
+    EXPECT_EQ(first->contentPolicy, contentPolicy({nonce, table.inlineScriptHash().data(), "gw.example"}));
+    EXPECT_EQ(second->body.find(nonce), std::string::npos); // fresh on every serve
+
+    const auto script = server.serve("/assets/probe.js");
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->contentType, "text/javascript; charset=utf-8");
+    EXPECT_TRUE(script->contentPolicy.empty());
+    EXPECT_EQ(server.serve("/assets/nope.js"), std::nullopt);
+}
+
+} // namespace
+} // namespace tessam

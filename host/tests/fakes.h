@@ -1,0 +1,83 @@
+#pragma once
+// Small stand-ins for the shell in tests that need no window.
+#include "core/script_sink.h"
+#include "core/window_ops.h"
+
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tessam::testing {
+
+class RecordingSink : public ScriptSink {
+public:
+    bool mainView = true;
+    bool deliver = true;
+    bool hasMainView() override { return mainView; }
+    EvalHandoff evaluateInMainView(std::string script) override {
+        std::lock_guard lock(mutex_);
+        scripts_.push_back(std::move(script));
+        return deliver ? EvalHandoff{true, {}} : EvalHandoff{false, "event loop closed"};
+    }
+    std::vector<std::string> scripts() {
+        std::lock_guard lock(mutex_);
+        return scripts_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> scripts_;
+};
+
+class RecordingWindow : public WindowOps {
+public:
+    WindowFacts current{"Tessam", false, false, false, true, false, true, true, 1280, 800, 10, 20, 1.0};
+    std::vector<std::string> calls;
+    bool openSucceeds = true;
+    WindowFacts facts() override { return current; }
+    void minimize() override { calls.emplace_back("minimize"); }
+    void toggleMaximize() override { calls.emplace_back("toggleMaximize"); }
+    void close() override { calls.emplace_back("close"); }
+    void startDragging() override { calls.emplace_back("startDragging"); }
+    bool openWithSystem(const std::string& address) override {
+        calls.push_back("open " + address);
+        return openSucceeds;
+    }
+};
+
+// A fresh folder under the system's temporary directory, removed with the object.
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() /
+                ("tessam-test-" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    // Writes `content` at `relative`, creating folders on the way.
+    std::filesystem::path write(const std::string& relative, const std::string& content) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::filesystem::path TempDir::write(const std::string& relative,
+                                            const std::string& content) const {
+    const auto p = path_ / relative;
+    std::filesystem::create_directories(p.parent_path());
+    FILE* f = std::fopen(p.c_str(), "wb");
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fclose(f);
+    return p;
+}
+
+} // namespace tessam::testing

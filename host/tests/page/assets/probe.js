@@ -1,0 +1,46 @@
+// Reports what the page can see to the test's listener on localhost, then waits for the control
+// server's calls of the entry points and reports those too.
+const params = new URLSearchParams(location.search);
+const listener = `http://localhost:${params.get("report")}`;
+const violations = [];
+document.addEventListener("securitypolicyviolation", (e) => violations.push(e.violatedDirective));
+
+function report(kind, data) {
+  return fetch(`${listener}/${kind}?${new URLSearchParams(data)}`, { mode: "no-cors" });
+}
+
+async function settle(promise) {
+  try {
+    return { ok: true, value: await promise };
+  } catch (e) {
+    return { ok: false, message: String(e.message), code: String(e.code) };
+  }
+}
+
+window.__TESSAM_SET_VIEW__ = (view) => report("view", { view });
+window.__TESSAM_CLICK_COUNTRY__ = (name, iso2) => report("country", { name, iso2 });
+
+async function main() {
+  const host = window.__TESSAM_HOST__;
+  const width = (id) => getComputedStyle(document.getElementById(id)).width;
+  const token = await settle(host.invoke("get_control_token", {}));
+  const missingArg = await settle(host.invoke("read_geojson", {}));
+  const wrongType = await settle(host.invoke("debug_log", { message: 5 }));
+  const unknown = await settle(host.invoke("spawn_process", { program: "sh" }));
+  const maximized = await settle(host.window.isMaximized());
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  await report("ready", {
+    token: token.ok ? token.value : "",
+    boot: document.documentElement.dataset.boot ?? "",
+    unhashedInlineRan: String(window.__unhashedInlineRan === true),
+    allowedStyle: width("allowed"),
+    refusedStyle: width("refused"),
+    missingArg: missingArg.ok ? "resolved" : missingArg.message,
+    wrongType: wrongType.ok ? "resolved" : wrongType.message,
+    unknown: unknown.ok ? "resolved" : unknown.code,
+    isMaximized: String(maximized.ok ? maximized.value : maximized.message),
+    violations: violations.join(","),
+  });
+}
+
+main().catch((e) => report("failed", { message: String(e && e.message) }));
