@@ -87,6 +87,14 @@ describe("LanguagePicker keyboard", () => {
     expect(selectedOption()).toBeUndefined();
   });
 
+  it("turns follow-system off with Enter in the search field", async () => {
+    const { user } = openPicker();
+    await user.click(screen.getByRole("option", { name: /跟随系统/ }));
+    await user.click(search());
+    await user.keyboard("{ArrowDown}{ArrowDown}{Enter}");
+    expect(selectedOption()).toHaveTextContent("English");
+  });
+
   it.each([["{Enter}"], [" "]])("selects a focused entry with %j", async (key) => {
     const { user } = openPicker();
     const japanese = screen.getByRole("option", { name: /日本語/ });

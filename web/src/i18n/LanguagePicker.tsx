@@ -80,7 +80,8 @@ export function LanguagePicker({ onConfirmed, onDismiss }: LanguagePickerProps) 
       if (entries.length > 0) setHighlight((h) => (h === null ? 0 : Math.max(h - 1, 0)));
     } else if (event.key === "Enter") {
       event.preventDefault();
-      if (highlight !== null && entries[highlight]) choose(entries[highlight].code);
+      if (highlight !== null && entries[highlight]) setSelected(entries[highlight].code);
+      setFollowSystem(false);
     }
   };
 

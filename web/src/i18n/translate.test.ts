@@ -40,6 +40,9 @@ describe("translate", () => {
     // The two entries that are not texts answer with their own key.
     ["en", "weekDays", "weekDays"],
     ["zh", "countryNames", "countryNames"],
+    // Names an object carries by inheritance are not keys.
+    ["en", "constructor", "constructor"],
+    ["en", "__proto__", "__proto__"],
   ])("in %s, %s gives %s", async (lang, key, expected) => {
     const i18n = await freshModule();
     await i18n.setLanguage(lang);
