@@ -2,8 +2,6 @@
 // server's calls of the entry points and reports those too.
 const params = new URLSearchParams(location.search);
 const listener = `http://localhost:${params.get("report")}`;
-const violations = [];
-document.addEventListener("securitypolicyviolation", (e) => violations.push(e.violatedDirective));
 
 function report(kind, data) {
   return fetch(`${listener}/${kind}?${new URLSearchParams(data)}`, { mode: "no-cors" });
@@ -20,6 +18,20 @@ async function settle(promise) {
 window.__TESSAM_SET_VIEW__ = (view) => report("view", { view });
 window.__TESSAM_CLICK_COUNTRY__ = (name, iso2) => report("country", { name, iso2 });
 
+// The control server may bind a moment after the page starts; reading it also proves that the
+// policy lets the page reach localhost and that the server names this page's origin.
+async function readControlView(token) {
+  for (let attempt = 0; attempt < 50; attempt++) {
+    try {
+      const answer = await fetch(`http://localhost:1738/tessam-view?token=${token}`);
+      return await answer.text();
+    } catch {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+  return "unreachable";
+}
+
 async function main() {
   const host = window.__TESSAM_HOST__;
   const width = (id) => getComputedStyle(document.getElementById(id)).width;
@@ -28,7 +40,6 @@ async function main() {
   const wrongType = await settle(host.invoke("debug_log", { message: 5 }));
   const unknown = await settle(host.invoke("spawn_process", { program: "sh" }));
   const maximized = await settle(host.window.isMaximized());
-  await new Promise((resolve) => setTimeout(resolve, 0));
   await report("ready", {
     token: token.ok ? token.value : "",
     boot: document.documentElement.dataset.boot ?? "",
@@ -39,7 +50,7 @@ async function main() {
     wrongType: wrongType.ok ? "resolved" : wrongType.message,
     unknown: unknown.ok ? "resolved" : unknown.code,
     isMaximized: String(maximized.ok ? maximized.value : maximized.message),
-    violations: violations.join(","),
+    controlView: await readControlView(token.ok ? token.value : ""),
   });
 }
 
