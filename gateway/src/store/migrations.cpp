@@ -105,6 +105,7 @@ CREATE TABLE inquiries (
   quantity INTEGER,
   currency TEXT NOT NULL,
   ttl_seconds INTEGER NOT NULL,
+  matched INTEGER NOT NULL DEFAULT 0,
   seed INTEGER NOT NULL,
   created_at INTEGER NOT NULL
 );

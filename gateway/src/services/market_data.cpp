@@ -1,0 +1,122 @@
+#include "services/market_data.hpp"
+
+#include <algorithm>
+#include <ctime>
+
+namespace tessam::services {
+
+std::vector<ProductRow> loadProducts(http::Context& ctx) {
+    auto guard = ctx.db.lock();
+    auto st = ctx.db.prepare(
+        "SELECT p.id, p.seller_id, s.user_id, s.name, p.title_zh, p.title_en, p.category, "
+        "p.category_en, COALESCE(p.price_min, p.price_max, 0), COALESCE(p.price_max, p.price_min, "
+        "0), COALESCE(p.moq, 1), COALESCE(p.lead_time_days, 15), s.trust_score, p.is_synth, "
+        "s.city, s.iso2, s.lat, s.lng FROM products p JOIN sellers s ON s.id = p.seller_id "
+        "ORDER BY p.id");
+    std::vector<ProductRow> rows;
+    while (st.step()) {
+        ProductRow r;
+        r.id = st.int64(0);
+        r.sellerId = st.int64(1);
+        r.sellerUserId = st.optInt64(2);
+        r.sellerName = st.text(3);
+        r.titleZh = st.text(4);
+        r.titleEn = st.text(5);
+        r.category = st.text(6);
+        r.categoryEn = st.text(7);
+        r.priceMin = st.real(8);
+        r.priceMax = st.real(9);
+        r.moq = static_cast<int>(st.int64(10));
+        r.leadDays = static_cast<int>(st.int64(11));
+        if (!st.isNull(12)) r.trust = static_cast<int>(st.int64(12));
+        r.synthetic = st.int64(13) != 0;
+        r.city = st.text(14);
+        r.iso2 = st.text(15);
+        r.lat = st.real(16);
+        r.lng = st.real(17);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+std::vector<market::Candidate> candidatesOf(const std::vector<ProductRow>& rows) {
+    std::vector<market::Candidate> out;
+    out.reserve(rows.size());
+    for (const auto& r : rows) out.push_back({r.id, r.titleZh, r.titleEn, r.category, r.categoryEn});
+    return out;
+}
+
+const ProductRow* findProduct(const std::vector<ProductRow>& rows, std::int64_t id) {
+    auto it = std::lower_bound(rows.begin(), rows.end(), id,
+                               [](const ProductRow& r, std::int64_t v) { return r.id < v; });
+    return it != rows.end() && it->id == id ? &*it : nullptr;
+}
+
+int countRealSellers(http::Context& ctx) {
+    auto guard = ctx.db.lock();
+    auto st = ctx.db.prepare("SELECT COUNT(*) FROM sellers WHERE is_synth = 0");
+    st.step();
+    return static_cast<int>(st.int64(0));
+}
+
+std::string isoTime(std::int64_t ms) {
+    const std::time_t secs = static_cast<std::time_t>(ms / 1000);
+    std::tm tm{};
+    gmtime_r(&secs, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+bool containsCjk(const std::string& text) {
+    // Three-byte UTF-8 sequences starting E4..E9 cover the common CJK block.
+    for (unsigned char c : text)
+        if (c >= 0xe4 && c <= 0xe9) return true;
+    return false;
+}
+
+std::string flagEmoji(const std::string& iso2) {
+    if (iso2.size() != 2) return "";
+    std::string out;
+    for (char ch : iso2) {
+        if (ch < 'A' || ch > 'Z') return "";
+        const char32_t cp = 0x1F1E6 + (ch - 'A');
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    }
+    return out;
+}
+
+nlohmann::json suggestCategories(const std::string& text, const std::vector<ProductRow>& rows) {
+    struct Cat {
+        std::string zh, en;
+        int products = 0;
+        double score = 0;
+    };
+    std::vector<Cat> cats;
+    const auto q = market::grams(text);
+    for (const auto& r : rows) {
+        auto it = std::find_if(cats.begin(), cats.end(), [&](const Cat& c) { return c.zh == r.category; });
+        if (it == cats.end()) {
+            cats.push_back({r.category, r.categoryEn, 0, 0});
+            it = cats.end() - 1;
+        }
+        it->products++;
+        for (const auto* t : {&r.titleZh, &r.titleEn, &r.category, &r.categoryEn})
+            it->score = std::max(it->score, market::similarity(q, market::grams(*t)));
+    }
+    // Closest by text first; with no overlap at all, the best-stocked categories.
+    std::stable_sort(cats.begin(), cats.end(), [](const Cat& a, const Cat& b) {
+        return a.score != b.score ? a.score > b.score : a.products > b.products;
+    });
+    nlohmann::json out = nlohmann::json::array();
+    for (std::size_t i = 0; i < cats.size() && i < 3; ++i)
+        out.push_back({{"category", cats[i].zh},
+                       {"category_en", cats[i].en},
+                       {"products", cats[i].products}});
+    return out;
+}
+
+} // namespace tessam::services

@@ -1,0 +1,257 @@
+#include "market/matching.hpp"
+#include "market/negotiation.hpp"
+#include "market/quotes.hpp"
+#include "market/report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace tessam::market;
+
+namespace {
+std::vector<Candidate> shelf() {
+    return {
+        {1, "14寸轻薄笔记本电脑", "14-inch thin and light laptop", "笔记本电脑", "Laptops"},
+        {2, "真无线蓝牙耳机 降噪", "True wireless noise cancelling earbuds", "蓝牙耳机", "Bluetooth earphones"},
+        {3, "LED灯带 5米 RGB", "5m RGB LED strip light", "LED照明", "LED lighting"},
+        {4, "人体工学办公椅", "Ergonomic office chair", "家具", "Furniture"},
+        {5, "不锈钢螺丝 M6", "M6 stainless steel screw", "五金工具", "Hardware tools"},
+    };
+}
+} // namespace
+
+TEST(Matching, FindsTheProductInChineseAndEnglish) {
+    struct Case {
+        const char* query;
+        std::int64_t expected;
+    } cases[] = {
+        {"我要采购笔记本电脑 1000 台", 1},
+        {"需要一批蓝牙耳机", 2},
+        {"办公椅", 4},
+        {"I need 500 laptops", 1},
+        {"looking for LED strip lights", 3},
+        {"ergonomic office chairs", 4},
+        {"Stainless Steel Screws M6", 5},
+        {"家具", 4}, // the category alone
+    };
+    for (const auto& c : cases) {
+        auto ranked = rankCandidates(c.query, shelf(), kMatchFloor, 10);
+        ASSERT_FALSE(ranked.empty()) << c.query;
+        EXPECT_EQ(ranked.front().id, c.expected) << c.query;
+        EXPECT_GT(ranked.front().score, 0.0);
+        EXPECT_LE(ranked.front().score, 1.0);
+    }
+}
+
+TEST(Matching, UnrelatedTextMatchesNothing) {
+    for (const char* q : {"xyzzy quantum flux", "量子计算机服务", "", "   ", "1000 台", "我要采购"}) {
+        EXPECT_TRUE(rankCandidates(q, shelf(), kMatchFloor, 10).empty()) << q;
+    }
+}
+
+TEST(Matching, RanksBestFirstAndHonoursTopK) {
+    std::vector<Candidate> laptops = {
+        {1, "游戏笔记本电脑 RTX显卡", "Gaming laptop with RTX graphics", "笔记本电脑", "Laptops"},
+        {2, "14寸轻薄笔记本电脑", "14-inch thin and light laptop", "笔记本电脑", "Laptops"},
+        {3, "教育用笔记本电脑 11.6寸", "11.6-inch education laptop", "笔记本电脑", "Laptops"},
+    };
+    auto all = rankCandidates("轻薄笔记本电脑", laptops, kMatchFloor, 10);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all.front().id, 2);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(),
+                               [](const Match& a, const Match& b) { return a.score > b.score; }));
+    EXPECT_EQ(rankCandidates("轻薄笔记本电脑", laptops, kMatchFloor, 1).size(), 1u);
+}
+
+TEST(Matching, NormalisingDropsFillerAndCase) {
+    EXPECT_EQ(normalise("I NEED Laptops!!"), U"laptops");
+    EXPECT_EQ(normalise("我要采购笔记本电脑"), U"笔记本电脑");
+    EXPECT_TRUE(grams("我要采购").empty());
+    EXPECT_EQ(grams("电脑").size(), 1u);
+}
+
+TEST(QuoteSchedule, IsDeterministicAndInsideTheTimeToLive) {
+    const ProductTerms terms{10.0, 12.0, 100, 15};
+    int responders = 0;
+    for (int i = 0; i < 400; ++i) {
+        const auto a = planQuote(77, i, 1'000'000, 120, terms);
+        const auto b = planQuote(77, i, 1'000'000, 120, terms);
+        EXPECT_EQ(a.arrivesAtMs, b.arrivesAtMs);
+        EXPECT_EQ(a.unitPrice, b.unitPrice);
+        EXPECT_GT(a.arrivesAtMs, 1'000'000);
+        EXPECT_LT(a.arrivesAtMs, 1'000'000 + 120'000);
+        EXPECT_GE(a.unitPrice, 10.0);
+        EXPECT_LE(a.unitPrice, 12.0);
+        EXPECT_GE(a.moq, 80);
+        EXPECT_LE(a.moq, 120);
+        EXPECT_GE(a.validityHours, 24);
+        responders += a.responds ? 1 : 0;
+    }
+    // Most suppliers answer, some do not.
+    EXPECT_GT(responders, 300);
+    EXPECT_LT(responders, 390);
+    EXPECT_NE(planQuote(77, 0, 0, 120, terms).arrivesAtMs, planQuote(78, 0, 0, 120, terms).arrivesAtMs);
+}
+
+namespace {
+ArrivedQuote quote(double price, double score, bool synthetic = true, int trust = 80, int lead = 20) {
+    ArrivedQuote q;
+    q.supplier = "S" + std::to_string(static_cast<int>(price));
+    q.unitPrice = price;
+    q.moq = 100;
+    q.leadDays = lead;
+    q.matchScore = score;
+    q.trust = trust;
+    q.synthetic = synthetic;
+    return q;
+}
+} // namespace
+
+TEST(Report, MedianOfOddEvenAndEmpty) {
+    EXPECT_EQ(median({3, 1, 2}), 2.0);
+    EXPECT_EQ(median({4, 1, 3, 2}), 2.5);
+    EXPECT_FALSE(median({}));
+}
+
+TEST(Report, TiersSplitAtTheirBoundaries) {
+    ReportInput in;
+    in.status = "closed";
+    in.fanout = 6;
+    in.quotes = {quote(10, 0.7), quote(20, 0.95), quote(30, 0.69), quote(40, 0.5), quote(50, 0.49),
+                 quote(60, 0.0)};
+    const auto r = buildReport(in);
+    EXPECT_EQ(r["tiers"]["high_match(>=0.7)"]["count"], 2);
+    EXPECT_EQ(r["tiers"]["high_match(>=0.7)"]["mean"], 15.0);
+    EXPECT_EQ(r["tiers"]["mid_match(0.5-0.7)"]["count"], 2);
+    EXPECT_EQ(r["tiers"]["low_match(<0.5)"]["count"], 2);
+    EXPECT_EQ(r["tiers"]["low_match(<0.5)"]["mean"], 55.0);
+    EXPECT_EQ(r["price"]["min"], 10.0);
+    EXPECT_EQ(r["price"]["max"], 60.0);
+    EXPECT_EQ(r["price"]["median"], 35.0);
+    EXPECT_EQ(r["price"]["mean"], 35.0);
+    EXPECT_EQ(r["coverage"]["response_rate"], 1.0);
+    int counted = 0;
+    for (const auto& b : r["price"]["distribution"]) counted += b["count"].get<int>();
+    EXPECT_EQ(counted, 6);
+}
+
+TEST(Report, EmptyReportHasNullPricesAndNoCandidates) {
+    ReportInput in;
+    in.status = "quoting";
+    in.fanout = 5;
+    in.pending = 5;
+    const auto r = buildReport(in);
+    EXPECT_TRUE(r["price"]["min"].is_null());
+    EXPECT_TRUE(r["price"]["median"].is_null());
+    EXPECT_TRUE(r["moq"]["median"].is_null());
+    EXPECT_EQ(r["tiers"]["mid_match(0.5-0.7)"]["count"], 0);
+    EXPECT_TRUE(r["tiers"]["mid_match(0.5-0.7)"]["mean"].is_null());
+    EXPECT_TRUE(r["advisor"]["top_candidates"].empty());
+    EXPECT_EQ(r["coverage"]["quoted"], 0);
+    EXPECT_FALSE(r["provenance"]["synthetic_only"]);
+}
+
+TEST(Report, ProvenanceVerdictAndLanguage) {
+    struct Case {
+        std::vector<ArrivedQuote> quotes;
+        const char* level;
+        bool syntheticOnly;
+    } cases[] = {
+        {{quote(10, 0.9), quote(11, 0.8), quote(12, 0.6)}, "feasible", true},
+        {{quote(10, 0.6), quote(11, 0.6), quote(12, 0.6, false)}, "caution", false},
+        {{quote(10, 0.9, false)}, "caution", false},
+    };
+    for (const auto& c : cases) {
+        ReportInput in;
+        in.status = "closed";
+        in.fanout = 4;
+        in.quotes = c.quotes;
+        in.zh = false;
+        const auto r = buildReport(in);
+        EXPECT_EQ(r["advisor"]["verdict"]["level"], c.level);
+        EXPECT_EQ(r["provenance"]["synthetic_only"], c.syntheticOnly);
+        EXPECT_EQ(r["provenance"]["quotes_total"], c.quotes.size());
+        EXPECT_EQ(r["advisor"]["funnel"]["quoted"], c.quotes.size());
+    }
+    ReportInput zh;
+    zh.status = "closed";
+    zh.quotes = {quote(10, 0.9), quote(30, 0.9, true, 95, 5)};
+    const auto r = buildReport(zh);
+    const auto& cands = r["advisor"]["top_candidates"];
+    ASSERT_EQ(cands.size(), 3u);
+    EXPECT_EQ(cands[0]["price"], 10.0);           // best price
+    EXPECT_EQ(cands[1]["trust"], 95);             // most trusted
+    EXPECT_EQ(cands[2]["lead_time_days"], 5);     // fastest
+    EXPECT_EQ(cands[0]["label"], "价格最优");
+}
+
+namespace {
+NegotiationPlan planWith(std::uint64_t seed) {
+    NegotiationPlan p;
+    p.startedAtMs = 0;
+    p.openingPrice = 100;
+    p.targetPrice = 88;
+    p.maxRounds = 5;
+    p.seed = seed;
+    p.zh = false;
+    p.productTitle = "laptop";
+    p.quantity = 10;
+    return p;
+}
+} // namespace
+
+TEST(Negotiation, ProgressesThroughStagesWithTime) {
+    int locked = 0, terminated = 0, stalled = 0;
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+        const auto plan = planWith(seed);
+        EXPECT_EQ(negotiationAt(plan, kScanMs - 1).stage, "scanning");
+        const auto first = negotiationAt(plan, kScanMs);
+        EXPECT_EQ(first.round, 1);
+        EXPECT_EQ(first.messages.size(), 2u);
+        EXPECT_EQ(first.messages[0].senderRole, "buyer_agent");
+        EXPECT_EQ(first.messages[1].senderRole, "seller_agent");
+
+        const auto end = negotiationAt(plan, kScanMs + 10 * kRoundMs);
+        const auto later = negotiationAt(plan, kScanMs + 100 * kRoundMs);
+        // A settled negotiation stays as it settled.
+        EXPECT_EQ(end.stage, later.stage);
+        EXPECT_EQ(end.currentPrice, later.currentPrice);
+        EXPECT_LE(end.round, plan.maxRounds);
+        EXPECT_EQ(end.messages.size(), static_cast<std::size_t>(end.round) * 2);
+        EXPECT_LE(end.currentPrice, plan.openingPrice);
+        if (end.stage == "locked") {
+            ++locked;
+            EXPECT_TRUE(end.settledAtMs);
+            EXPECT_TRUE(end.terminatedReason.empty());
+        } else if (end.stage == "terminated") {
+            ++terminated;
+            EXPECT_EQ(end.round, plan.maxRounds);
+            EXPECT_FALSE(end.terminatedReason.empty());
+        } else {
+            ++stalled;
+            EXPECT_EQ(end.stage, "combat");
+            EXPECT_FALSE(end.stallReason.empty());
+        }
+        // Rounds never go backwards.
+        int last = 0;
+        for (std::int64_t t = 0; t < kScanMs + 8 * kRoundMs; t += kRoundMs / 2) {
+            const auto s = negotiationAt(plan, t);
+            EXPECT_GE(s.round, last);
+            last = s.round;
+        }
+    }
+    EXPECT_GT(locked, 0);
+    EXPECT_GT(terminated, 0);
+    EXPECT_GT(stalled, 0);
+}
+
+TEST(Negotiation, WritesInTheBuyersLanguage) {
+    auto plan = planWith(3);
+    plan.zh = true;
+    plan.productTitle = "笔记本电脑";
+    const auto s = negotiationAt(plan, kScanMs);
+    ASSERT_FALSE(s.messages.empty());
+    EXPECT_NE(s.messages[0].content.find("笔记本电脑"), std::string::npos);
+    EXPECT_NE(s.messages[0].content.find("第 1 轮"), std::string::npos);
+}
