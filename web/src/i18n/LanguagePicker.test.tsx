@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { LanguagePicker } from "./LanguagePicker";
+import { initLanguage } from "./startup";
 import { currentLanguage, setLanguage } from "./translate";
 
 function openPicker() {
@@ -199,7 +200,23 @@ describe("LanguagePicker confirm", () => {
     expect(localStorage.getItem("tessam_lang")).toBeNull();
   });
 
+  it("on a first start on an es-MX system opens on Spanish and stores nothing when confirmed", async () => {
+    vi.spyOn(navigator, "language", "get").mockReturnValue("es-MX");
+    initLanguage();
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const { onConfirmed } = openPicker();
+    expect(selectedOption()).toHaveTextContent("Español");
+    fireEvent.click(screen.getByRole("button", { name: "Confirm" }));
+    await act(async () => {
+      vi.advanceTimersByTime(500);
+    });
+    expect(onConfirmed).toHaveBeenCalledWith("es");
+    expect(currentLanguage()).toBe("es");
+    expect(localStorage.getItem("tessam_lang")).toBeNull();
+  });
+
   it.each([
+    ["is-IS", "is"],
     ["de-AT", "de"],
     ["sr-Latn", "sr-latn"],
     // Not a table code and no region part: the selected code stands.
