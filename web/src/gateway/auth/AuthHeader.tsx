@@ -12,7 +12,7 @@ export function AuthHeader({ t, titleId }: { t: (key: string) => string; titleId
         ))}
       </div>
       <div className="authdlg__emblem" aria-hidden="true">
-        <Globe size={28} />
+        <Globe size={24} />
       </div>
       <h2 id={titleId} className="authdlg__title">
         Tessam <span className="authdlg__network">{t("global_network")}</span>
