@@ -68,6 +68,29 @@ describe("countryDisplayName", () => {
     expect(i18n.countryDisplayName("Ivory Coast")).toBe(i18n.countryNameByCode("CI"));
   });
 
+  it("names the China parts from the table even when a dictionary has its own entry", async () => {
+    vi.resetModules();
+    vi.doMock("./dictionaries", async (importOriginal) => {
+      const actual = await importOriginal<typeof import("./dictionaries")>();
+      return {
+        ...actual,
+        fetchLanguageResources: async (code: string) => ({
+          ...(await actual.fetchLanguageResources(code)),
+          dictionary: { countryNames: { Taiwan: "Taïwan", Germany: "Allemagne (dictionnaire)" } },
+        }),
+      };
+    });
+    try {
+      const i18n = await import("./index");
+      await i18n.setLanguage("fr");
+      expect(i18n.countryDisplayName("Taiwan")).toBe("Taïwan, Chine");
+      expect(i18n.countryDisplayName("Germany")).toBe("Allemagne (dictionnaire)");
+      expect(i18n.countryDisplayName("France")).toBe("France");
+    } finally {
+      vi.doUnmock("./dictionaries");
+    }
+  });
+
   it("gives Taiwan the same name whichever form is asked", async () => {
     for (const lang of ["en", "zh", "de", "ja"]) {
       const i18n = await inLanguage(lang);
