@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     if (sodium_init() < 0) return 1;
     const fs::path dist = argv[1];
     const fs::path outDir = argv[2];
-    const int quality = argc > 3 ? std::stoi(argv[3]) : 9;
+    const int quality = argc > 3 ? std::stoi(argv[3]) : 7;
     fs::create_directories(outDir);
 
     std::vector<Item> items;
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Two workers: the machine's cores are shared, and quality 9 keeps 125 MB well under a minute.
+    // Two workers: the build machines have two cores, shared with the rest of the build.
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     auto work = [&] {
@@ -122,7 +122,11 @@ int main(int argc, char** argv) {
             items[i].size = raw.size();
             std::string out(BrotliEncoderMaxCompressedSize(raw.size()) + 16, '\0');
             size_t outSize = out.size();
-            if (!BrotliEncoderCompress(quality, 22, BROTLI_MODE_GENERIC, raw.size(),
+            // A window no larger than the file saves the encoder from setting up 4 MB tables for
+            // every small module.
+            int window = BROTLI_MIN_WINDOW_BITS;
+            while (window < 22 && (size_t{1} << window) < raw.size()) ++window;
+            if (!BrotliEncoderCompress(quality, window, BROTLI_MODE_GENERIC, raw.size(),
                                        reinterpret_cast<const uint8_t*>(raw.data()), &outSize,
                                        reinterpret_cast<uint8_t*>(out.data()))) {
                 failed = true;

@@ -6,6 +6,7 @@
 #include "core/page_script.h"
 #include "shell/shell.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -97,6 +98,16 @@ void runHost(const BuildSettings& settings) {
         controlOptions.places = places;
         startControlServer(std::move(controlOptions), *run.control, *shell);
     };
+
+    if (std::getenv("TESSAM_REPORT_LOAD") != nullptr) {
+        // The cold-start benchmark reads this line; it says nothing about the page's content.
+        config.onLoaded = [] {
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            std::printf("tessam: page loaded at %lld\n",
+                        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+            std::fflush(stdout);
+        };
+    }
 
     const std::string error = shell->run(config);
     if (!error.empty()) fatal("the application failed to run: " + error);

@@ -39,6 +39,8 @@ struct ShellConfig {
     std::function<std::string(std::string_view senderUri, std::string_view message)> onMessage;
     // The start-up step: runs once on the main thread after the window and web view exist.
     std::function<void()> onStarted;
+    // Each time the main frame finishes loading (used by the benchmarks).
+    std::function<void()> onLoaded;
 };
 
 class Shell : public WindowOps, public ScriptSink {

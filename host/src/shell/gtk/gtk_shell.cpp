@@ -85,6 +85,14 @@ std::string GtkShell::run(const ShellConfig& config) {
     webkit_settings_set_enable_webgl(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(view_, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                         const auto* shell = static_cast<GtkShell*>(self);
+                         if (event == WEBKIT_LOAD_FINISHED && shell->config_->onLoaded) {
+                             shell->config_->onLoaded();
+                         }
+                     }),
+                     this);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     const WindowSettings& w = config.window;
