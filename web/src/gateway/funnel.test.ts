@@ -94,6 +94,23 @@ describe("reportFunnelEvent", () => {
   });
 });
 
+describe("reportInputRequirement", () => {
+  it.each([
+    ["250 characters", "a".repeat(250), "a".repeat(200)],
+    ["exactly 200", "b".repeat(200), "b".repeat(200)],
+    ["a short sentence", "我要采购笔记本电脑 1000 台", "我要采购笔记本电脑 1000 台"],
+    ["an emoji across the cut", "c".repeat(199) + "📦📦", "c".repeat(199) + "📦"],
+  ])("reports %s cut to its first 200 characters", async (_name, sentence, query) => {
+    const { reportInputRequirement } = await loadFunnel();
+    const seen = installFakeFetch({ status: 204 });
+    await reportInputRequirement(sentence);
+    expect(JSON.parse(seen[0].body ?? "")).toMatchObject({
+      event_type: "input_requirement",
+      event_data: { query },
+    });
+  });
+});
+
 describe("linkFunnelSession", () => {
   it("does nothing without a token", async () => {
     const { linkFunnelSession } = await loadFunnel();

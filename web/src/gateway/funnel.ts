@@ -59,6 +59,17 @@ export async function linkFunnelSession(): Promise<void> {
   }
 }
 
+export const REQUIREMENT_QUERY_LIMIT = 200;
+
+/**
+ * "input_requirement" for a guest's request sentence, cut to its first 200 characters. Counted in
+ * code points so an emoji at the cut is never split into half a pair.
+ */
+export function reportInputRequirement(sentence: string): Promise<void> {
+  const query = Array.from(sentence).slice(0, REQUIREMENT_QUERY_LIMIT).join("");
+  return reportFunnelEvent("input_requirement", { query });
+}
+
 let appOpenReported = false;
 
 /** "app_open" once per loaded interface, however often the frame is drawn. */

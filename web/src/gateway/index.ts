@@ -23,7 +23,13 @@ export {
   type UserRole,
 } from "./session";
 export { anonymousId, referralCode } from "./identity";
-export { linkFunnelSession, reportAppOpen, reportFunnelEvent, type FunnelEventName } from "./funnel";
+export {
+  linkFunnelSession,
+  reportAppOpen,
+  reportFunnelEvent,
+  reportInputRequirement,
+  type FunnelEventName,
+} from "./funnel";
 export * from "./endpoints/account";
 export * from "./endpoints/home";
 export * from "./endpoints/inquiry";
