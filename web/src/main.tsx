@@ -1,12 +1,13 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { Frame, RootBoundary } from "./frame";
 
-function Placeholder() {
-  return <main style={{ padding: 32 }}>Tessam — Digital Employee Center</main>;
-}
+document.getElementById("boot-splash")?.remove();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <Placeholder />
+    <RootBoundary>
+      <Frame />
+    </RootBoundary>
   </StrictMode>,
 );
