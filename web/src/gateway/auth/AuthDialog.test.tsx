@@ -114,6 +114,15 @@ describe("AuthDialog layout", () => {
     expect(screen.getByRole("radio", { name: /Buyer/ })).toHaveAttribute("aria-checked", "false");
   });
 
+  it("asks to be closed on Escape when its owner allows it", async () => {
+    const onClose = vi.fn();
+    const user = userEvent.setup();
+    render(<AuthDialog onAuthenticated={vi.fn()} onClose={onClose} />);
+    await user.click(field(/^Email/));
+    await user.keyboard("{Escape}");
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
   it("opens the terms and privacy pages outside the application", async () => {
     const open = vi.fn();
     vi.stubGlobal("open", open);
@@ -218,6 +227,16 @@ describe("AuthDialog validation", () => {
     expect(dialog).toHaveClass("authdlg--shake");
     act(() => vi.advanceTimersByTime(1));
     expect(dialog).not.toHaveClass("authdlg--shake");
+  });
+
+  it("cancels the shake timer when the dialog closes", () => {
+    vi.useFakeTimers();
+    const { unmount } = render(<AuthDialog onAuthenticated={vi.fn()} />);
+    fireEvent.click(screen.getByRole("checkbox"));
+    fireEvent.submit(screen.getByRole("dialog").querySelector("form")!);
+    expect(vi.getTimerCount()).toBeGreaterThan(0);
+    unmount();
+    expect(vi.getTimerCount()).toBe(0);
   });
 
   it("leaves a malformed e-mail address to the platform's own check", async () => {
