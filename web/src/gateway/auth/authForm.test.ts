@@ -17,7 +17,9 @@ describe("missingFields", () => {
     ["tab and newline count as blank", { phone: "\t\n" }, "register", ["phone"]],
     ["several empty, in form order", { phone: "", email: "" }, "register", ["email", "phone"]],
     ["sign-in ignores registration fields", { companyName: "", contactName: "" }, "login", []],
-    ["sign-in without a password", { password: " " }, "login", ["password"]],
+    ["sign-in without a password", { password: "" }, "login", ["password"]],
+    ["sign-in with a password of spaces", { password: "  " }, "login", []],
+    ["sign-in without anything", { email: "", password: "" }, "login", ["email", "password"]],
   ])("%s", (_name, change, tab, expected) => {
     expect(missingFields({ ...filled, ...change }, tab)).toEqual(expected);
   });

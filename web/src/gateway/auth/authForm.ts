@@ -32,9 +32,13 @@ export function isBlank(value: string): boolean {
   return value.trim() === "";
 }
 
-/** The tab's required fields that are empty after trimming, in form order. */
+/**
+ * The tab's required fields that are missing, in form order. Registration counts blanks as
+ * missing; sign-in only empty fields, since a password may well be made of spaces.
+ */
 export function missingFields(values: AuthValues, tab: AuthTab): AuthField[] {
-  return REQUIRED_FIELDS[tab].filter((field) => isBlank(values[field]));
+  const missing = tab === "register" ? isBlank : (value: string) => value === "";
+  return REQUIRED_FIELDS[tab].filter((field) => missing(values[field]));
 }
 
 export interface RegistrationChoices {
