@@ -72,7 +72,10 @@ describe("the frame's outside commands", () => {
     act(() => window.__TESSAM_SET_VIEW__!("settings"));
     act(() => {
       window.dispatchEvent(
-        new MessageEvent("message", { data: { type: "TESSAM_CLICK_COUNTRY", name: "Japan", iso2: "JP" } }),
+        new MessageEvent("message", {
+          data: { type: "TESSAM_CLICK_COUNTRY", name: "Japan", iso2: "JP" },
+          source: window,
+        }),
       );
     });
     expect(currentView()).toBe("settings");
@@ -81,11 +84,35 @@ describe("the frame's outside commands", () => {
       window.dispatchEvent(
         new MessageEvent("message", {
           data: { type: "TESSAM_SET_VIEW", view: "categories", role: "seller" },
+          origin: window.location.origin,
         }),
       );
     });
     expect(currentView()).toBe("categories");
     expect(localStorage.getItem("tessam_user_role")).toBe("seller");
+  });
+});
+
+describe("message senders", () => {
+  const senders: { name: string; init: MessageEventInit; taken: boolean }[] = [
+    { name: "a script of this page", init: { source: window }, taken: true },
+    { name: "a page of the same origin", init: { origin: window.location.origin }, taken: true },
+    { name: "another site", init: { origin: "https://elsewhere.example" }, taken: false },
+    { name: "an opaque origin", init: { origin: "null" }, taken: false },
+    { name: "no origin at all", init: {}, taken: false },
+  ];
+  it.each(senders)("$name: taken $taken", ({ init, taken }) => {
+    render(<Frame />);
+    act(() => {
+      window.dispatchEvent(
+        new MessageEvent("message", {
+          ...init,
+          data: { type: "TESSAM_SET_VIEW", view: "settings", role: "seller" },
+        }),
+      );
+    });
+    expect(currentView()).toBe(taken ? "settings" : "home");
+    expect(localStorage.getItem("tessam_user_role")).toBe(taken ? "seller" : null);
   });
 });
 

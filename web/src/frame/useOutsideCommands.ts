@@ -22,6 +22,15 @@ declare global {
 
 let startupReadStarted = false;
 
+/**
+ * Messages are taken from scripts of this page (or another page of the same origin) only: a page
+ * of another site holding a handle on this window must not be able to steer it.
+ */
+export function messageFromThisApp(event: Pick<MessageEvent, "source" | "origin">): boolean {
+  if (event.source === window) return true;
+  return event.origin !== "" && event.origin !== "null" && event.origin === window.location.origin;
+}
+
 /** Forgets that the start-up read ran; only tests mount the frame more than once per page. */
 export function resetStartupReadForTests(): void {
   startupReadStarted = false;
@@ -37,6 +46,7 @@ export function useOutsideCommands(apply: (commands: FrameCommand[]) => void, ro
 
   useEffect(() => {
     const onMessage = (event: MessageEvent) => {
+      if (!messageFromThisApp(event)) return;
       const commands = windowMessageCommands(event.data);
       if (commands.length > 0) apply(commands);
     };
