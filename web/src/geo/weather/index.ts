@@ -1,4 +1,5 @@
 export { useWeatherClock } from "./useWeatherClock";
+export { default as HomeHeader } from "./HomeHeader";
 export { grantedPosition, locationForTimeZone, systemTimeZone, type UserLocation } from "./location";
 export { weatherKey, weatherLook, UNKNOWN_WEATHER } from "./weatherCodes";
 export {
