@@ -35,13 +35,21 @@ interface Opened {
 }
 
 /** A fresh browser profile in the given language; `confirmed` skips the first-run picker. */
-async function openFrame(options: { locale: string; confirmed: boolean; width?: number }): Promise<Opened> {
+async function openFrame(options: {
+  locale: string;
+  confirmed: boolean;
+  width?: number;
+  storedLang?: string;
+}): Promise<Opened> {
   context = await browser.newContext({
     locale: options.locale,
     viewport: { width: options.width ?? 1280, height: 800 },
   });
   if (options.confirmed) {
     await context.addInitScript(() => localStorage.setItem("tessam_lang_confirmed", "true"));
+  }
+  if (options.storedLang) {
+    await context.addInitScript((code) => localStorage.setItem("tessam_lang", code), options.storedLang);
   }
   const page = await context.newPage();
   const pageErrors: string[] = [];
@@ -217,14 +225,21 @@ describe("frame", () => {
   });
 
   test.each([
-    { locale: "en-US", heading: "Please use Tessam on a computer" },
-    { locale: "zh-CN", heading: "请在电脑上使用 Tessam" },
-  ])("a narrow screen shows the computer notice in $locale", async ({ locale, heading }) => {
-    const { page, violations } = await openFrame({ locale, confirmed: true, width: 400 });
-    await expect.poll(() => page.locator("#small-screen h1").textContent()).toBe(heading);
-    expect(await page.locator("#small-screen").isVisible()).toBe(true);
-    expect(await page.locator("#root").isVisible()).toBe(false);
-    await page.screenshot({ path: artifactPath(`frame-small-screen-${locale}.png`) });
-    expect(violations).toEqual([]);
-  });
+    { locale: "en-US", storedLang: undefined, heading: "Please use Tessam on a computer" },
+    { locale: "zh-CN", storedLang: undefined, heading: "请在电脑上使用 Tessam" },
+    { locale: "en-US", storedLang: "zh", heading: "请在电脑上使用 Tessam" },
+    { locale: "zh-TW", storedLang: "de", heading: "Please use Tessam on a computer" },
+  ])(
+    "a narrow screen shows the computer notice: $locale, stored $storedLang",
+    async ({ locale, storedLang, heading }) => {
+      const { page, violations } = await openFrame({ locale, confirmed: true, width: 400, storedLang });
+      await expect.poll(() => page.locator("#small-screen h1").textContent()).toBe(heading);
+      expect(await page.locator("#small-screen").isVisible()).toBe(true);
+      expect(await page.locator("#root").isVisible()).toBe(false);
+      await page.screenshot({
+        path: artifactPath(`frame-small-screen-${locale}-${storedLang ?? "none"}.png`),
+      });
+      expect(violations).toEqual([]);
+    },
+  );
 });
