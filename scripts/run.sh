@@ -30,6 +30,11 @@ if [ -z "${DISPLAY:-}" ]; then
   echo "run: no display found, so the host runs under Xvfb on DISPLAY=$display"
   echo "run: take a screenshot with:  DISPLAY=$display import -window root /tmp/tessam.png"
 fi
+if [ ! -x "$host" ]; then
+  echo "run: $host is missing; build it with: make build-host" >&2
+  exit 1
+fi
 echo "run: the control server listens on http://127.0.0.1:1738 (the token is only given to the page)"
 echo "run: press Ctrl+C to stop"
+# The host writes tessam_debug.log beside itself and control_debug.log in its working folder.
 "$host"

@@ -1,6 +1,7 @@
 // Serves on a free loopback port until standard input closes, printing "PORT TOKEN" first.
 //   tessam_control_bench_server control   the real control server
-//   tessam_control_bench_server bare      one read, one fixed answer, close: the floor of this I/O model
+//   tessam_control_bench_server bare      one read, one fixed answer, close: the floor of this I/O
+//   model
 #include "core/control_server.h"
 
 #include <arpa/inet.h>
@@ -36,7 +37,8 @@ int bare() {
         }
         ::shutdown(fd, SHUT_RDWR);
     }).detach();
-    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 4\r\n\r\nhome";
+    const std::string answer =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 4\r\n\r\nhome";
     char buffer[65536];
     for (;;) {
         const int client = ::accept(fd, nullptr, nullptr);

@@ -27,7 +27,8 @@ TEST(ContentTypeFor, NamesEachKind) {
         {"/assets/x.json.gz", "application/octet-stream"},
         {"/README", "application/octet-stream"},
     };
-    for (const auto& [key, type] : cases) EXPECT_EQ(contentTypeFor(key), type) << key;
+    for (const auto& [key, type] : cases)
+        EXPECT_EQ(contentTypeFor(key), type) << key;
 }
 
 TEST(AssetKeyForPath, MapsRequestPathsToKeys) {
@@ -40,14 +41,16 @@ TEST(AssetKeyForPath, MapsRequestPathsToKeys) {
         {"/geojson/CN.geo.json", "/geojson/CN.geo.json"},
         {"/a%2", "/a%2"},
     };
-    for (const auto& [path, key] : cases) EXPECT_EQ(assetKeyForPath(path), key) << path;
+    for (const auto& [path, key] : cases)
+        EXPECT_EQ(assetKeyForPath(path), key) << path;
 }
 
 TEST(ContentPolicy, ListsTheDirectivesInOrder) {
     EXPECT_EQ(contentPolicy({"Tm9uY2U=", "sha256-abc=", "gateway.tessam.example"}),
               "default-src 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline' "
               "'nonce-Tm9uY2U='; script-src 'self' 'sha256-abc='; connect-src 'self' https: "
-              "http://localhost:* ws://localhost:* wss://gateway.tessam.example; frame-ancestors 'none';");
+              "http://localhost:* ws://localhost:* wss://gateway.tessam.example; frame-ancestors "
+              "'none';");
     EXPECT_EQ(contentPolicy({"", "", "localhost"}),
               "default-src 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline'; "
               "script-src 'self'; connect-src 'self' https: http://localhost:* ws://localhost:* "
@@ -62,7 +65,8 @@ TEST(InlineScriptText, IsTheExactTextOfTheFirstScriptWithoutSrc) {
         {"<p>no script</p>", std::nullopt},
         {"<script>unterminated", std::nullopt},
     };
-    for (const auto& [html, text] : cases) EXPECT_EQ(inlineScriptText(html), text) << html;
+    for (const auto& [html, text] : cases)
+        EXPECT_EQ(inlineScriptText(html), text) << html;
 }
 
 std::string sha256Source(const std::string& text) {
@@ -98,9 +102,11 @@ TEST(AssetServer, FillsAFreshNonceAndThePolicyOnHtmlOnly) {
     EXPECT_EQ(first->body.find("__TESSAM_NONCE__"), std::string::npos);
 
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(first->body, m, std::regex("<style nonce=\"([A-Za-z0-9+/=]{24})\">")));
+    ASSERT_TRUE(
+        std::regex_search(first->body, m, std::regex("<style nonce=\"([A-Za-z0-9+/=]{24})\">")));
     const std::string nonce = m[1];
-    EXPECT_EQ(first->contentPolicy, contentPolicy({nonce, table.inlineScriptHash().data(), "gw.example"}));
+    EXPECT_EQ(first->contentPolicy,
+              contentPolicy({nonce, table.inlineScriptHash().data(), "gw.example"}));
     EXPECT_EQ(second->body.find(nonce), std::string::npos); // fresh on every serve
 
     const auto script = server.serve("/assets/probe.js");

@@ -19,7 +19,10 @@ protected:
         o.allowedOrigins = {"tessam://app"};
         o.places = {dir.path() / "bin", ""};
         o.debugLog = dir.path() / "bin" / "tessam_debug.log";
-        o.clock = [] { return std::chrono::system_clock::time_point{} + std::chrono::milliseconds(86400000LL * 3 + 5042); };
+        o.clock = [] {
+            return std::chrono::system_clock::time_point{} +
+                   std::chrono::milliseconds(86400000LL * 3 + 5042);
+        };
         return o;
     }
     json call(const json& message, const std::string& from = "tessam://app/index.html") {
@@ -43,9 +46,13 @@ TEST_F(BridgeTest, EveryCallSettlesWithItsId) {
         {{{"id", 2}, {"cmd", "get_control_token"}}, true, ""},
         {{{"id", 3}, {"cmd", "read_geojson"}, {"args", json::object()}}, false, "invalid_args"},
         {{{"id", 4}, {"cmd", "read_geojson"}, {"args", {{"iso2", 7}}}}, false, "invalid_args"},
-        {{{"id", 5}, {"cmd", "debug_log"}, {"args", {{"message", nullptr}}}}, false, "invalid_args"},
+        {{{"id", 5}, {"cmd", "debug_log"}, {"args", {{"message", nullptr}}}},
+         false,
+         "invalid_args"},
         {{{"id", 6}, {"cmd", "debug_log"}, {"args", json::array()}}, false, "invalid_args"},
-        {{{"id", 7}, {"cmd", "open_address"}, {"args", {{"url", "file:///etc/passwd"}}}}, false, "refused"},
+        {{{"id", 7}, {"cmd", "open_address"}, {"args", {{"url", "file:///etc/passwd"}}}},
+         false,
+         "refused"},
         {{{"id", 8}, {"cmd", "shell.execute"}, {"args", json::object()}}, false, "unknown_command"},
         {{{"id", 9}, {"cmd", "window.setAlwaysOnTop"}}, false, "unknown_command"},
         {{{"id", 10}, {"cmd", 42}}, false, "bad_message"},
@@ -72,8 +79,9 @@ TEST_F(BridgeTest, StrictDecodingRefusesBeforeTheCommandRuns) {
 
 TEST_F(BridgeTest, OnlyTheAppOriginIsHeard) {
     const json message = {{"id", 1}, {"cmd", "get_control_token"}};
-    for (const std::string from : {"https://evil.example/", "tessam://other/index.html", "about:blank",
-                                   "", "http://localhost:5173/", "tessam://app@evil/x"}) {
+    for (const std::string from :
+         {"https://evil.example/", "tessam://other/index.html", "about:blank", "",
+          "http://localhost:5173/", "tessam://app@evil/x"}) {
         const json reply = call(message, from);
         EXPECT_EQ(reply["ok"], false) << from;
         EXPECT_EQ(reply["error"]["code"], "forbidden_origin") << from;
@@ -83,36 +91,52 @@ TEST_F(BridgeTest, OnlyTheAppOriginIsHeard) {
 
 TEST_F(BridgeTest, CommandsDoTheirWork) {
     dir.write("bin/geojson_admin1/CN.geo.json", "{\"regions\":1}");
-    EXPECT_EQ(call({{"id", 1}, {"cmd", "read_geojson"}, {"args", {{"iso2", "CN"}}}})["value"], "{\"regions\":1}");
-    EXPECT_EQ(call({{"id", 1}, {"cmd", "read_geojson"}, {"args", {{"iso2", "ZZ"}}}})["value"], nullptr);
-    EXPECT_EQ(call({{"id", 1}, {"cmd", "read_geojson"}, {"args", {{"iso2", "../bin/geojson_admin1/CN"}}}})["value"], nullptr);
+    EXPECT_EQ(call({{"id", 1}, {"cmd", "read_geojson"}, {"args", {{"iso2", "CN"}}}})["value"],
+              "{\"regions\":1}");
+    EXPECT_EQ(call({{"id", 1}, {"cmd", "read_geojson"}, {"args", {{"iso2", "ZZ"}}}})["value"],
+              nullptr);
+    EXPECT_EQ(call({{"id", 1},
+                    {"cmd", "read_geojson"},
+                    {"args", {{"iso2", "../bin/geojson_admin1/CN"}}}})["value"],
+              nullptr);
 
-    EXPECT_EQ(call({{"id", 2}, {"cmd", "debug_log"}, {"args", {{"message", "one"}}}})["value"], nullptr);
+    EXPECT_EQ(call({{"id", 2}, {"cmd", "debug_log"}, {"args", {{"message", "one"}}}})["value"],
+              nullptr);
     call({{"id", 3}, {"cmd", "debug_log"}, {"args", {{"message", "two\nthree"}}}});
-    EXPECT_EQ(readUtf8File(dir.path() / "bin" / "tessam_debug.log"), "[5.042] one\n[5.042] two\nthree\n");
+    EXPECT_EQ(readUtf8File(dir.path() / "bin" / "tessam_debug.log"),
+              "[5.042] one\n[5.042] two\nthree\n");
 }
 
 TEST_F(BridgeTest, WindowOperationsAndQueries) {
     for (const char* op : {"minimize", "toggleMaximize", "close", "startDragging"}) {
         EXPECT_EQ(call({{"id", op}, {"cmd", std::string("window.") + op}})["ok"], true);
     }
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"minimize", "toggleMaximize", "close", "startDragging"}));
+    EXPECT_EQ(window.calls,
+              (std::vector<std::string>{"minimize", "toggleMaximize", "close", "startDragging"}));
     window.current.maximized = true;
     EXPECT_EQ(call({{"id", 1}, {"cmd", "window.isMaximized"}})["value"], true);
-    EXPECT_EQ(call({{"id", 1}, {"cmd", "window.innerSize"}})["value"], (json{{"width", 1280}, {"height", 800}}));
+    EXPECT_EQ(call({{"id", 1}, {"cmd", "window.innerSize"}})["value"],
+              (json{{"width", 1280}, {"height", 800}}));
     EXPECT_EQ(call({{"id", 1}, {"cmd", "window.title"}})["value"], "Tessam");
 }
 
 TEST_F(BridgeTest, OpenAddressReachesTheSystemOnlyForFourSchemes) {
-    for (const char* url : {"https://tessam.example/terms", "http://a.b", "mailto:x@y.z", "tel:+123"}) {
-        EXPECT_EQ(call({{"id", 1}, {"cmd", "open_address"}, {"args", {{"url", url}}}})["ok"], true) << url;
+    for (const char* url :
+         {"https://tessam.example/terms", "http://a.b", "mailto:x@y.z", "tel:+123"}) {
+        EXPECT_EQ(call({{"id", 1}, {"cmd", "open_address"}, {"args", {{"url", url}}}})["ok"], true)
+            << url;
     }
-    for (const char* url : {"javascript:alert(1)", "file:///etc/passwd", "tessam://app/", "ftp://x", "https://", ""}) {
-        EXPECT_EQ(call({{"id", 1}, {"cmd", "open_address"}, {"args", {{"url", url}}}})["ok"], false) << url;
+    for (const char* url : {"javascript:alert(1)", "file:///etc/passwd", "tessam://app/", "ftp://x",
+                            "https://", ""}) {
+        EXPECT_EQ(call({{"id", 1}, {"cmd", "open_address"}, {"args", {{"url", url}}}})["ok"], false)
+            << url;
     }
     EXPECT_EQ(window.calls.size(), 4u);
     window.openSucceeds = false;
-    EXPECT_EQ(call({{"id", 1}, {"cmd", "open_address"}, {"args", {{"url", "https://x.y"}}}})["error"]["code"], "open_failed");
+    EXPECT_EQ(call({{"id", 1},
+                    {"cmd", "open_address"},
+                    {"args", {{"url", "https://x.y"}}}})["error"]["code"],
+              "open_failed");
 }
 
 TEST(OriginOf, IsSchemeAndAuthority) {
@@ -125,7 +149,8 @@ TEST(OriginOf, IsSchemeAndAuthority) {
         {"https://user@host/", ""},
         {"", ""},
     };
-    for (const auto& [uri, origin] : cases) EXPECT_EQ(originOf(uri), origin) << uri;
+    for (const auto& [uri, origin] : cases)
+        EXPECT_EQ(originOf(uri), origin) << uri;
 }
 
 TEST(DecideNavigation, KeepsTheViewOnTheAppAndSendsClickedLinksOut) {
@@ -141,7 +166,8 @@ TEST(DecideNavigation, KeepsTheViewOnTheAppAndSendsClickedLinksOut) {
         {"tessam://app/index.html", true, true, Navigation::Refuse},
         {"https://example.com/", false, true, Navigation::OpenWithSystem},
         {"https://example.com/", true, true, Navigation::OpenWithSystem},
-        {"https://example.com/", false, false, Navigation::Refuse}, // a script redirect, not a click
+        {"https://example.com/", false, false,
+         Navigation::Refuse}, // a script redirect, not a click
         {"mailto:a@b.c", false, true, Navigation::OpenWithSystem},
         {"file:///etc/passwd", false, true, Navigation::Refuse},
         {"about:blank", false, false, Navigation::Refuse},

@@ -42,12 +42,15 @@ protected:
 };
 
 TEST_F(ControlHandlerTest, SetViewStoresTheTrimmedNameAndCallsTheEntryPoint) {
-    EXPECT_EQ(answer("POST /tessam-view HTTP/1.1\r\nX-TESSAM-Token: 00ff00ff00ff00ff\r\n\r\nchat\n"),
-              ok("text/plain", "ok"));
+    EXPECT_EQ(
+        answer("POST /tessam-view HTTP/1.1\r\nX-TESSAM-Token: 00ff00ff00ff00ff\r\n\r\nchat\n"),
+        ok("text/plain", "ok"));
     EXPECT_EQ(state.view.get(), "chat");
     EXPECT_EQ(sink.scripts(),
-              std::vector<std::string>{R"(window.__TESSAM_SET_VIEW__ && window.__TESSAM_SET_VIEW__("chat"))"});
-    EXPECT_EQ(answer("GET /tessam-view?token=00ff00ff00ff00ff HTTP/1.1\r\n\r\n"), ok("text/plain", "chat"));
+              std::vector<std::string>{
+                  R"(window.__TESSAM_SET_VIEW__ && window.__TESSAM_SET_VIEW__("chat"))"});
+    EXPECT_EQ(answer("GET /tessam-view?token=00ff00ff00ff00ff HTTP/1.1\r\n\r\n"),
+              ok("text/plain", "chat"));
 }
 
 TEST_F(ControlHandlerTest, SetViewWithoutAWebViewStillAnswersOk) {
@@ -59,18 +62,21 @@ TEST_F(ControlHandlerTest, SetViewWithoutAWebViewStillAnswersOk) {
 }
 
 TEST_F(ControlHandlerTest, SetCountryByQueryLogsEachStep) {
-    const std::string line = "POST /tessam-country?name=%E4%B8%AD%E5%9B%BD&iso2=CN&token=00ff00ff00ff00ff HTTP/1.1";
+    const std::string line =
+        "POST /tessam-country?name=%E4%B8%AD%E5%9B%BD&iso2=CN&token=00ff00ff00ff00ff HTTP/1.1";
     EXPECT_EQ(answer(line + "\r\n\r\n"),
               ok("application/json", "{\"name\":\"\xE4\xB8\xAD\xE5\x9B\xBD\",\"iso2\":\"CN\"}"));
     EXPECT_EQ(state.country.get(), (CountryRef{"\xE4\xB8\xAD\xE5\x9B\xBD", "CN"}));
     const std::string script =
-        "window.__TESSAM_CLICK_COUNTRY__ && window.__TESSAM_CLICK_COUNTRY__(\"\xE4\xB8\xAD\xE5\x9B\xBD\",\"CN\")";
+        "window.__TESSAM_CLICK_COUNTRY__ && "
+        "window.__TESSAM_CLICK_COUNTRY__(\"\xE4\xB8\xAD\xE5\x9B\xBD\",\"CN\")";
     EXPECT_EQ(sink.scripts(), std::vector<std::string>{script});
     EXPECT_EQ(controlLog(), "eval OK: " + script); // the log keeps only the last message
 }
 
 TEST_F(ControlHandlerTest, SetCountryLogsWhyNothingWasEvaluated) {
-    const std::string request = "POST /tessam-country?name=Peru&iso2=PE&token=00ff00ff00ff00ff HTTP/1.1\r\n\r\n";
+    const std::string request =
+        "POST /tessam-country?name=Peru&iso2=PE&token=00ff00ff00ff00ff HTTP/1.1\r\n\r\n";
     sink.mainView = false;
     answer(request);
     EXPECT_EQ(controlLog(), "eval: no webview window");
@@ -99,7 +105,8 @@ TEST_F(ControlHandlerTest, SetCountryByJsonBody) {
 TEST_F(ControlHandlerTest, OutlineFileComesFromTheFirstReadableCandidate) {
     dir.write("web/dist/geojson/LU.geo.json", R"({"from":"project"})");
     // A token in the query would become part of the file name, so it travels in the header.
-    const std::string request = "GET /geojson/LU.geo.json HTTP/1.1\r\nX-TESSAM-Token: 00ff00ff00ff00ff\r\n\r\n";
+    const std::string request =
+        "GET /geojson/LU.geo.json HTTP/1.1\r\nX-TESSAM-Token: 00ff00ff00ff00ff\r\n\r\n";
     EXPECT_EQ(answer(request), ok("application/json", R"({"from":"project"})"));
     dir.write("bin/geojson/LU.geo.json", R"({"from":"bin/geojson"})");
     EXPECT_EQ(answer(request), ok("application/json", R"({"from":"bin/geojson"})"));
@@ -111,8 +118,9 @@ TEST_F(ControlHandlerTest, OutlineFileComesFromTheFirstReadableCandidate) {
 
 TEST_F(ControlHandlerTest, ControlLogWriteFailureIsIgnored) {
     options.controlLog = dir.path() / "no-such-folder" / "control_debug.log";
-    EXPECT_EQ(answer("POST /tessam-country?name=Peru&iso2=PE&token=00ff00ff00ff00ff HTTP/1.1\r\n\r\n"),
-              ok("application/json", R"({"name":"Peru","iso2":"PE"})"));
+    EXPECT_EQ(
+        answer("POST /tessam-country?name=Peru&iso2=PE&token=00ff00ff00ff00ff HTTP/1.1\r\n\r\n"),
+        ok("application/json", R"({"name":"Peru","iso2":"PE"})"));
 }
 
 } // namespace

@@ -38,7 +38,8 @@ protected:
         EXPECT_TRUE(answer.has_value()) << "no answer to " << request;
         return answer.value_or("");
     }
-    static std::string http(const std::string& status, const std::string& type, const std::string& body) {
+    static std::string http(const std::string& status, const std::string& type,
+                            const std::string& body) {
         return control::serialize({status, type, body}, "tessam://app");
     }
 
@@ -54,60 +55,81 @@ TEST_F(ControlServerTest, AnswersEveryRowOfTheFailureTable) {
     const std::string t = std::string("X-TESSAM-Token: ") + kToken + "\r\n";
     const std::pair<std::string, std::string> cases[] = {
         {"GET /tessam-view HTTP/1.1\r\n\r\n", std::string(control::kTokenRefusal)},
-        {"GET /tessam-view HTTP/1.1\r\nX-TESSAM-Token: a1b2c3d4e5f60719\r\n\r\n", std::string(control::kTokenRefusal)},
+        {"GET /tessam-view HTTP/1.1\r\nX-TESSAM-Token: a1b2c3d4e5f60719\r\n\r\n",
+         std::string(control::kTokenRefusal)},
         {"GET /geojson/CN.geo.json HTTP/1.1\r\n\r\n", std::string(control::kTokenRefusal)},
         {"OPTIONS /tessam-view HTTP/1.1\r\n\r\n", std::string(control::kTokenRefusal)},
-        {"GET /elsewhere HTTP/1.1\r\n" + t + "\r\n", http("404 Not Found", "text/plain", "not found")},
+        {"GET /elsewhere HTTP/1.1\r\n" + t + "\r\n",
+         http("404 Not Found", "text/plain", "not found")},
         {"POST /tessam-view HTTP/1.1\r\n" + t, http("400 Bad Request", "text/plain", "no body")},
-        {"POST /tessam-view HTTP/1.1\r\n" + t + "\r\nhome", http("400 Bad Request", "text/plain", "Invalid view: home")},
+        {"POST /tessam-view HTTP/1.1\r\n" + t + "\r\nhome",
+         http("400 Bad Request", "text/plain", "Invalid view: home")},
         {"POST /tessam-country HTTP/1.1\r\n" + t, http("400 Bad Request", "text/plain", "no body")},
-        {"POST /tessam-country HTTP/1.1\r\n" + t + "\r\n{name:", http("400 Bad Request", "text/plain", "invalid json")},
-        {"GET /tessam-country HTTP/1.1\r\n" + t + "\r\n", http("404 Not Found", "application/json", "{}")},
-        {"GET /geojson/a..b HTTP/1.1\r\n" + t + "\r\n", http("403 Forbidden", "text/plain", "Invalid filename")},
-        {"GET /geojson/%%%? HTTP/1.1\r\n" + t + "\r\n", http("403 Forbidden", "text/plain", "Invalid filename")},
-        {"GET /geojson/ZZ%41.json HTTP/1.1\r\n" + t + "\r\n", http("404 Not Found", "text/plain", "File not found: ZZ41.json")},
+        {"POST /tessam-country HTTP/1.1\r\n" + t + "\r\n{name:",
+         http("400 Bad Request", "text/plain", "invalid json")},
+        {"GET /tessam-country HTTP/1.1\r\n" + t + "\r\n",
+         http("404 Not Found", "application/json", "{}")},
+        {"GET /geojson/a..b HTTP/1.1\r\n" + t + "\r\n",
+         http("403 Forbidden", "text/plain", "Invalid filename")},
+        {"GET /geojson/%%%? HTTP/1.1\r\n" + t + "\r\n",
+         http("403 Forbidden", "text/plain", "Invalid filename")},
+        {"GET /geojson/ZZ%41.json HTTP/1.1\r\n" + t + "\r\n",
+         http("404 Not Found", "text/plain", "File not found: ZZ41.json")},
     };
-    for (const auto& [request, answer] : cases) EXPECT_EQ(ask(request), answer) << request;
+    for (const auto& [request, answer] : cases)
+        EXPECT_EQ(ask(request), answer) << request;
     EXPECT_EQ(state.view.get(), "home");
     EXPECT_TRUE(sink.scripts().empty());
 }
 
 TEST_F(ControlServerTest, SetsAndReadsTheViewAndTheCountry) {
     const std::string q = std::string("token=") + kToken;
-    EXPECT_EQ(ask("GET /tessam-view?" + q + " HTTP/1.1\r\n\r\n"), http("200 OK", "text/plain", "home"));
+    EXPECT_EQ(ask("GET /tessam-view?" + q + " HTTP/1.1\r\n\r\n"),
+              http("200 OK", "text/plain", "home"));
     // The rest of the 65,536-byte buffer is NULs; they go before the line feed is trimmed.
-    EXPECT_EQ(ask("POST /tessam-view?" + q + " HTTP/1.1\r\nContent-Length: 5\r\n\r\nchat\n"), http("200 OK", "text/plain", "ok"));
-    EXPECT_EQ(ask("GET /tessam-view?" + q + " HTTP/1.1\r\n\r\n"), http("200 OK", "text/plain", "chat"));
-    EXPECT_EQ(ask("POST /tessam-view?" + q + " HTTP/1.1\r\n\r\nglobe"), http("200 OK", "text/plain", "ok"));
-    EXPECT_EQ(ask("GET /tessam-view?" + q + " HTTP/1.1\r\n\r\n"), http("200 OK", "text/plain", "globe"));
+    EXPECT_EQ(ask("POST /tessam-view?" + q + " HTTP/1.1\r\nContent-Length: 5\r\n\r\nchat\n"),
+              http("200 OK", "text/plain", "ok"));
+    EXPECT_EQ(ask("GET /tessam-view?" + q + " HTTP/1.1\r\n\r\n"),
+              http("200 OK", "text/plain", "chat"));
+    EXPECT_EQ(ask("POST /tessam-view?" + q + " HTTP/1.1\r\n\r\nglobe"),
+              http("200 OK", "text/plain", "ok"));
+    EXPECT_EQ(ask("GET /tessam-view?" + q + " HTTP/1.1\r\n\r\n"),
+              http("200 OK", "text/plain", "globe"));
     // A POST whose body asks for the view is a read.
-    EXPECT_EQ(ask("POST /tessam-view?" + q + " HTTP/1.1\r\n\r\nGET /tessam-view"), http("200 OK", "text/plain", "globe"));
+    EXPECT_EQ(ask("POST /tessam-view?" + q + " HTTP/1.1\r\n\r\nGET /tessam-view"),
+              http("200 OK", "text/plain", "globe"));
 
     const std::string china = "{\"name\":\"\xE4\xB8\xAD\xE5\x9B\xBD\",\"iso2\":\"CN\"}";
-    EXPECT_EQ(ask("POST /tessam-country?name=%E4%B8%AD%E5%9B%BD&iso2=CN&" + q + " HTTP/1.1\r\n\r\n"),
+    EXPECT_EQ(
+        ask("POST /tessam-country?name=%E4%B8%AD%E5%9B%BD&iso2=CN&" + q + " HTTP/1.1\r\n\r\n"),
+        http("200 OK", "application/json", china));
+    EXPECT_EQ(ask("GET /tessam-country?" + q + " HTTP/1.1\r\n\r\n"),
               http("200 OK", "application/json", china));
-    EXPECT_EQ(ask("GET /tessam-country?" + q + " HTTP/1.1\r\n\r\n"), http("200 OK", "application/json", china));
     EXPECT_EQ(ask("POST /tessam-country?" + q + " HTTP/1.1\r\n\r\n{\"name\":\"\",\"iso2\":\"CN\"}"),
               http("200 OK", "application/json", R"({"name":"","iso2":"CN"})"));
-    EXPECT_EQ(ask("GET /tessam-country?" + q + " HTTP/1.1\r\n\r\n"), http("404 Not Found", "application/json", "{}"));
+    EXPECT_EQ(ask("GET /tessam-country?" + q + " HTTP/1.1\r\n\r\n"),
+              http("404 Not Found", "application/json", "{}"));
 
     const auto scripts = sink.scripts();
     ASSERT_EQ(scripts.size(), 4u);
     EXPECT_EQ(scripts[0], R"(window.__TESSAM_SET_VIEW__ && window.__TESSAM_SET_VIEW__("chat"))");
-    EXPECT_EQ(scripts[3], R"(window.__TESSAM_CLICK_COUNTRY__ && window.__TESSAM_CLICK_COUNTRY__("","CN"))");
+    EXPECT_EQ(scripts[3],
+              R"(window.__TESSAM_CLICK_COUNTRY__ && window.__TESSAM_CLICK_COUNTRY__("","CN"))");
 }
 
 TEST_F(ControlServerTest, ServesOutlineFilesWithTheAppOrigin) {
     dir.write("bin/geojson/LU.geo.json", R"({"type":"FeatureCollection"})");
-    EXPECT_EQ(ask(std::string("GET /geojson/LU.geo.json HTTP/1.1\r\nX-TESSAM-Token: ") + kToken + "\r\n\r\n"),
+    EXPECT_EQ(ask(std::string("GET /geojson/LU.geo.json HTTP/1.1\r\nX-TESSAM-Token: ") + kToken +
+                  "\r\n\r\n"),
               http("200 OK", "application/json", R"({"type":"FeatureCollection"})"));
 }
 
 TEST_F(ControlServerTest, AStuckClientDoesNotHoldOffTheNextCaller) {
     testing::Connection stuck(server->port()); // connects and never sends a byte
     // Without the per-connection time-out this would wait forever; the bound here is generous.
-    const auto answer = exchange(server->port(),
-                                 std::string("GET /tessam-view?token=") + kToken + " HTTP/1.1\r\n\r\n", 20000);
+    const auto answer =
+        exchange(server->port(),
+                 std::string("GET /tessam-view?token=") + kToken + " HTTP/1.1\r\n\r\n", 20000);
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, http("200 OK", "text/plain", "home"));
     // The stuck client got the refusal (its empty request carries no token) and was closed.
@@ -127,7 +149,8 @@ TEST_F(ControlServerTest, ASecondServerCannotBindTheSamePort) {
 
 TEST_F(ControlServerTest, ALongRequestIsCutAtTheBufferSize) {
     // The token sits beyond the first 65,536 bytes, so the one read never sees it.
-    const std::string request = "GET /tessam-view?pad=" + std::string(70000, 'x') + "&token=" + kToken + " HTTP/1.1\r\n\r\n";
+    const std::string request = "GET /tessam-view?pad=" + std::string(70000, 'x') +
+                                "&token=" + kToken + " HTTP/1.1\r\n\r\n";
     testing::Connection c(server->port());
     c.send(request);
     const auto answer = c.readAll(20000);

@@ -18,7 +18,8 @@ TEST(DebugLogLine, WritesSecondsOfTheUtcDayAndMilliseconds) {
         {day + seconds(61) + milliseconds(7), "two\nlines", "[61.007] two\nlines\n"},
         {system_clock::time_point{} - seconds(5), "before 1970", "[0.000] before 1970\n"},
     };
-    for (const auto& [when, message, line] : cases) EXPECT_EQ(debugLogLine(when, message), line);
+    for (const auto& [when, message, line] : cases)
+        EXPECT_EQ(debugLogLine(when, message), line);
 }
 
 TEST(AppendToFile, AppendsLinesInCallOrder) {
@@ -51,7 +52,8 @@ TEST(GeojsonCandidates, FollowTheTenRowsInOrder) {
 
 TEST(GeojsonCandidates, RefuseCodesThatCouldLeaveTheFolder) {
     const DiskPlaces places{"/opt/tessam", "/src/web"};
-    for (const std::string& iso2 : std::vector<std::string>{"../CN", "..", "a/b", "a\\b", std::string("C\0N", 3), "/etc/passwd"}) {
+    for (const std::string& iso2 : std::vector<std::string>{
+             "../CN", "..", "a/b", "a\\b", std::string("C\0N", 3), "/etc/passwd"}) {
         EXPECT_TRUE(geojsonCandidates(places, iso2).empty()) << iso2;
     }
     EXPECT_EQ(geojsonCandidates(places, "cn").size(), 10u); // used as passed, case and all
@@ -61,7 +63,9 @@ TEST(GeojsonCandidates, RefuseCodesThatCouldLeaveTheFolder) {
 TEST(ReadFirstUtf8, PrefersRegionFilesAndSkipsMissingOrBadFiles) {
     TempDir dir;
     const DiskPlaces places{dir.path() / "bin", (dir.path() / "web").string()};
-    const auto read = [&](const std::string& iso2) { return readFirstUtf8(geojsonCandidates(places, iso2)); };
+    const auto read = [&](const std::string& iso2) {
+        return readFirstUtf8(geojsonCandidates(places, iso2));
+    };
 
     EXPECT_EQ(read("CN"), std::nullopt); // nothing anywhere: null, not an error
     dir.write("web/public/geojson/CN.geo.json", "project outline");

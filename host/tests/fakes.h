@@ -33,7 +33,8 @@ private:
 
 class RecordingWindow : public WindowOps {
 public:
-    WindowFacts current{"Tessam", false, false, false, true, false, true, true, 1280, 800, 10, 20, 1.0};
+    WindowFacts current{"Tessam", false, false, false, true, false, true,
+                        true,     1280,  800,   10,    20,   1.0};
     std::vector<std::string> calls;
     bool openSucceeds = true;
     WindowFacts facts() override { return current; }

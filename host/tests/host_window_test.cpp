@@ -37,7 +37,8 @@ std::string run(const std::string& command) {
     if (pipe == nullptr) return out;
     char buf[4096];
     size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+        out.append(buf, n);
     ::pclose(pipe);
     return out;
 }
@@ -112,7 +113,8 @@ private:
             char buf[8192] = {};
             const ssize_t n = ::recv(client, buf, sizeof buf - 1, 0);
             const std::string request(buf, n > 0 ? static_cast<size_t>(n) : 0);
-            const std::string reply = "HTTP/1.1 204 No Content\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n\r\n";
+            const std::string reply = "HTTP/1.1 204 No Content\r\nAccess-Control-Allow-Origin: "
+                                      "*\r\nConnection: close\r\n\r\n";
             ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::close(client);
             std::smatch m;
@@ -120,7 +122,8 @@ private:
             Report r{m[1], {}};
             const std::string query = m[2];
             std::regex pair("([^&=]+)=([^&]*)");
-            for (auto it = std::sregex_iterator(query.begin(), query.end(), pair); it != std::sregex_iterator(); ++it) {
+            for (auto it = std::sregex_iterator(query.begin(), query.end(), pair);
+                 it != std::sregex_iterator(); ++it) {
                 r.fields[(*it)[1]] = percentDecode((*it)[2]);
             }
             std::lock_guard lock(mutex_);
@@ -192,8 +195,10 @@ Geometry geometryOf(const std::string& window) {
     const std::string info = run("xwininfo -id " + window);
     Geometry g;
     std::smatch m;
-    if (std::regex_search(info, m, std::regex("Absolute upper-left X:\\s+(-?\\d+)"))) g.x = std::stoi(m[1]);
-    if (std::regex_search(info, m, std::regex("Absolute upper-left Y:\\s+(-?\\d+)"))) g.y = std::stoi(m[1]);
+    if (std::regex_search(info, m, std::regex("Absolute upper-left X:\\s+(-?\\d+)")))
+        g.x = std::stoi(m[1]);
+    if (std::regex_search(info, m, std::regex("Absolute upper-left Y:\\s+(-?\\d+)")))
+        g.y = std::stoi(m[1]);
     if (std::regex_search(info, m, std::regex("Width:\\s+(\\d+)"))) g.width = std::stoi(m[1]);
     if (std::regex_search(info, m, std::regex("Height:\\s+(\\d+)"))) g.height = std::stoi(m[1]);
     return g;
@@ -215,8 +220,12 @@ protected:
         listener = new ReportListener;
         host = new HostProcess(dir->path(), "?report=" + std::to_string(listener->port()));
         ready = listener->next("ready");
-        pollUntil([] { return !(window = run("xdotool search --name '" + std::string(kTitle) + "' | head -1")).empty(); });
-        while (!window.empty() && std::isspace(static_cast<unsigned char>(window.back()))) window.pop_back();
+        pollUntil([] {
+            return !(window = run("xdotool search --name '" + std::string(kTitle) + "' | head -1"))
+                        .empty();
+        });
+        while (!window.empty() && std::isspace(static_cast<unsigned char>(window.back())))
+            window.pop_back();
     }
     static void TearDownTestSuite() {
         delete host;
@@ -224,7 +233,8 @@ protected:
         delete dir;
     }
     void SetUp() override {
-        ASSERT_TRUE(ready.has_value()) << "the page never reported; host stderr:\n" << host->stderrText();
+        ASSERT_TRUE(ready.has_value()) << "the page never reported; host stderr:\n"
+                                       << host->stderrText();
         ASSERT_EQ(ready->kind, "ready") << ready->fields.at("message");
         ASSERT_FALSE(window.empty()) << "no window titled " << kTitle;
     }
@@ -252,32 +262,37 @@ TEST_F(HostUnderXvfb, OpensOneFramelessWindowCentredAt1280By800) {
 
 TEST_F(HostUnderXvfb, StaysAtLeast1024By700AfterAnAttemptToShrinkIt) {
     const std::string normal = run("xprop -id " + window + " WM_NORMAL_HINTS");
-    EXPECT_NE(normal.find("program specified minimum size: 1024 by 700"), std::string::npos) << normal;
+    EXPECT_NE(normal.find("program specified minimum size: 1024 by 700"), std::string::npos)
+        << normal;
     run("xdotool windowsize " + window + " 600 400");
     Geometry g;
     // The shrink may show for a moment; the window must settle back at or above its minimum.
-    const bool settled = pollUntil([&] {
-        g = geometryOf(window);
-        return g.width >= 1024 && g.height >= 700;
-    }, 20s);
+    const bool settled = pollUntil(
+        [&] {
+            g = geometryOf(window);
+            return g.width >= 1024 && g.height >= 700;
+        },
+        20s);
     EXPECT_TRUE(settled) << g.width << "x" << g.height;
     run("xdotool windowsize " + window + " 1280 800");
 }
 
 TEST_F(HostUnderXvfb, PageLoadsFromTheAssetTableUnderThePolicy) {
     const auto& f = ready->fields;
-    EXPECT_EQ(f.at("boot"), "1");                     // the hashed inline script ran
-    EXPECT_EQ(f.at("unhashedInlineRan"), "false");    // any other inline script did not
-    EXPECT_EQ(f.at("allowedStyle"), "7px");           // the style element with the nonce applied
-    EXPECT_NE(f.at("refusedStyle"), "9px");           // the one without it did not
-    EXPECT_EQ(f.at("controlView"), "home");           // localhost is reachable, the origin matches
+    EXPECT_EQ(f.at("boot"), "1");                  // the hashed inline script ran
+    EXPECT_EQ(f.at("unhashedInlineRan"), "false"); // any other inline script did not
+    EXPECT_EQ(f.at("allowedStyle"), "7px");        // the style element with the nonce applied
+    EXPECT_NE(f.at("refusedStyle"), "9px");        // the one without it did not
+    EXPECT_EQ(f.at("controlView"), "home");        // localhost is reachable, the origin matches
 }
 
 TEST_F(HostUnderXvfb, BridgeGivesTheTokenAndRefusesBadCalls) {
     const auto& f = ready->fields;
     EXPECT_TRUE(std::regex_match(f.at("token"), std::regex("[0-9a-f]{16}"))) << f.at("token");
-    EXPECT_EQ(f.at("missingArg"), "invalid args `iso2` for command `read_geojson`: missing required key iso2");
-    EXPECT_EQ(f.at("wrongType"), "invalid args `message` for command `debug_log`: expected a string, got number");
+    EXPECT_EQ(f.at("missingArg"),
+              "invalid args `iso2` for command `read_geojson`: missing required key iso2");
+    EXPECT_EQ(f.at("wrongType"),
+              "invalid args `message` for command `debug_log`: expected a string, got number");
     EXPECT_EQ(f.at("unknown"), "unknown_command");
     EXPECT_EQ(f.at("isMaximized"), "false");
 }
@@ -291,13 +306,17 @@ TEST_F(HostUnderXvfb, ControlServerDrivesThePageEntryPoints) {
     ASSERT_TRUE(view.has_value());
     EXPECT_EQ(view->fields.at("view"), "chat");
 
-    EXPECT_EQ(control("POST /tessam-country?name=%E4%B8%AD%E5%9B%BD&iso2=CN&token=" + token + " HTTP/1.1\r\n\r\n"),
-              control::serialize({"200 OK", "application/json", "{\"name\":\"\xE4\xB8\xAD\xE5\x9B\xBD\",\"iso2\":\"CN\"}"}, "tessam://app"));
+    EXPECT_EQ(control("POST /tessam-country?name=%E4%B8%AD%E5%9B%BD&iso2=CN&token=" + token +
+                      " HTTP/1.1\r\n\r\n"),
+              control::serialize({"200 OK", "application/json",
+                                  "{\"name\":\"\xE4\xB8\xAD\xE5\x9B\xBD\",\"iso2\":\"CN\"}"},
+                                 "tessam://app"));
     const auto country = listener->next("country");
     ASSERT_TRUE(country.has_value());
     EXPECT_EQ(country->fields.at("name"), "\xE4\xB8\xAD\xE5\x9B\xBD");
     EXPECT_EQ(country->fields.at("iso2"), "CN");
-    EXPECT_EQ(readUtf8File(dir->path() / "control_debug.log").value_or("").rfind("eval OK: ", 0), 0u);
+    EXPECT_EQ(readUtf8File(dir->path() / "control_debug.log").value_or("").rfind("eval OK: ", 0),
+              0u);
 
     const std::filesystem::path shot = artifactsDir() / "host-under-xvfb.png";
     std::filesystem::remove(shot);
@@ -309,7 +328,8 @@ TEST_F(HostUnderXvfb, ASecondInstanceRunsOnWithoutAControlChannel) {
     TempDir second;
     HostProcess other(second.path(), "?report=1");
     EXPECT_TRUE(pollUntil([&] {
-        return other.stderrText().find("Failed to bind port 1738: Address already in use\n") != std::string::npos;
+        return other.stderrText().find("Failed to bind port 1738: Address already in use\n") !=
+               std::string::npos;
     })) << other.stderrText();
     EXPECT_TRUE(other.running());
     // The first instance still answers.

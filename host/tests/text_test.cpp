@@ -13,13 +13,19 @@ struct LossyCase {
 TEST(DecodeUtf8Lossy, ReplacesEachMaximalInvalidSubpart) {
     const LossyCase cases[] = {
         {"plain", "plain"},
-        {"\xE4\xB8\xAD", "\xE4\xB8\xAD"},                       // 中
-        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},                      // stray byte
-        {"\xE4\xB8", "\xEF\xBF\xBD"},                             // truncated sequence is one U+FFFD
-        {"\xE4\xB8" "a", "\xEF\xBF\xBD" "a"},
+        {"\xE4\xB8\xAD", "\xE4\xB8\xAD"}, // 中
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},                        // stray byte
+        {"\xE4\xB8", "\xEF\xBF\xBD"}, // truncated sequence is one U+FFFD
+        {"\xE4\xB8"
+         "a",
+         "\xEF\xBF\xBD"
+         "a"},
         {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong: two replacements
         {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // surrogate
-        {std::string("a\0\0", 3), std::string("a\0\0", 3)},      // NULs survive
+        {std::string("a\0\0", 3), std::string("a\0\0", 3)},       // NULs survive
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decodeUtf8Lossy(c.bytes), c.text) << c.bytes;
@@ -37,7 +43,8 @@ TEST(TrimWhitespace, TrimsUnicodeWhiteSpaceOnly) {
         {" \n ", ""},
         {"\xE4\xB8\xAD ", "\xE4\xB8\xAD"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(trimWhitespace(in), out) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(trimWhitespace(in), out) << in;
 }
 
 TEST(TrimTrailingNuls, RemovesOnlyTheTail) {
@@ -55,7 +62,8 @@ TEST(JsonString, EscapesLikeAJsonWriter) {
         {std::string("\x01\x1f", 2), R"("\u0001\u001f")"},
         {"</script>", R"("</script>")"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(jsonString(in), out);
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(jsonString(in), out);
 }
 
 } // namespace

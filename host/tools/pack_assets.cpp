@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
     } else {
         std::cerr << "tessam-pack: " << dist << " is missing; packing an empty table\n";
     }
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    std::sort(items.begin(), items.end(),
+              [](const Item& a, const Item& b) { return a.key < b.key; });
     for (const auto& item : items) {
         const auto stamp = fs::last_write_time(item.file).time_since_epoch().count();
         manifest << item.key << " " << fs::file_size(item.file) << " " << stamp << "\n";
@@ -125,7 +126,8 @@ int main(int argc, char** argv) {
             // A window no larger than the file saves the encoder from setting up 4 MB tables for
             // every small module.
             int window = BROTLI_MIN_WINDOW_BITS;
-            while (window < 22 && (size_t{1} << window) < raw.size()) ++window;
+            while (window < 22 && (size_t{1} << window) < raw.size())
+                ++window;
             if (!BrotliEncoderCompress(quality, window, BROTLI_MODE_GENERIC, raw.size(),
                                        reinterpret_cast<const uint8_t*>(raw.data()), &outSize,
                                        reinterpret_cast<uint8_t*>(out.data()))) {

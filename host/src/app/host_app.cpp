@@ -63,8 +63,8 @@ void runHost(const BuildSettings& settings) {
     ShellConfig config;
     config.window.title = "Tessam \u2014 Digital Employee Center";
     config.scheme = kScheme;
-    config.startUri = dev ? settings.devServerUrl
-                          : std::string(kAppOrigin) + "/index.html" + settings.startQuery;
+    config.startUri =
+        dev ? settings.devServerUrl : std::string(kAppOrigin) + "/index.html" + settings.startQuery;
     config.appOrigins = {origin};
     config.assets = dev ? nullptr : &assets;
     config.webSandbox = settings.webSandbox;
@@ -72,7 +72,8 @@ void runHost(const BuildSettings& settings) {
     config.pageScript = kPageScript;
     config.onMessage = [](std::string_view uri, std::string_view message) {
         if (!run.bridge) {
-            return std::string(R"({"id":null,"ok":false,"error":{"code":"starting","message":"the host is still starting"}})");
+            return std::string(
+                R"({"id":null,"ok":false,"error":{"code":"starting","message":"the host is still starting"}})");
         }
         return run.bridge->handleMessage(uri, message);
     };
@@ -104,7 +105,8 @@ void runHost(const BuildSettings& settings) {
         config.onLoaded = [] {
             const auto now = std::chrono::system_clock::now().time_since_epoch();
             std::printf("tessam: page loaded at %lld\n",
-                        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+                        static_cast<long long>(
+                            std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
             std::fflush(stdout);
         };
     }

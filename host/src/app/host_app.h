@@ -6,8 +6,8 @@
 namespace tessam {
 
 struct BuildSettings {
-    std::string gatewayHost; // the wss source of the content policy
-    std::string projectDir;  // the web project's folder on the build machine
+    std::string gatewayHost;  // the wss source of the content policy
+    std::string projectDir;   // the web project's folder on the build machine
     std::string devServerUrl; // non-empty in development builds
     bool webSandbox = true;
     std::string startQuery; // test builds only: appended to the start page's address

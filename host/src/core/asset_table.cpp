@@ -11,8 +11,10 @@ namespace tessam {
 const AssetEntry* AssetTable::find(std::string_view key) const {
     const AssetEntry* begin = data_.entries;
     const AssetEntry* end = data_.entries + data_.count;
-    const AssetEntry* it = std::lower_bound(
-        begin, end, key, [](const AssetEntry& e, std::string_view k) { return std::string_view(e.key) < k; });
+    const AssetEntry* it =
+        std::lower_bound(begin, end, key, [](const AssetEntry& e, std::string_view k) {
+            return std::string_view(e.key) < k;
+        });
     if (it == end || std::string_view(it->key) != key) return nullptr;
     return it;
 }
@@ -22,8 +24,8 @@ std::optional<std::string> AssetTable::read(std::string_view key) const {
     if (e == nullptr) return std::nullopt;
     std::string out(e->size, '\0');
     size_t outSize = out.size();
-    const auto result = BrotliDecoderDecompress(e->compressedSize, data_.blob + e->offset,
-                                                &outSize, reinterpret_cast<uint8_t*>(out.data()));
+    const auto result = BrotliDecoderDecompress(e->compressedSize, data_.blob + e->offset, &outSize,
+                                                reinterpret_cast<uint8_t*>(out.data()));
     if (result != BROTLI_DECODER_RESULT_SUCCESS || outSize != e->size) return std::nullopt;
     return out;
 }
@@ -120,7 +122,8 @@ std::optional<ServedAsset> AssetServer::serve(std::string_view path) const {
              at = out.body.find(kNoncePlaceholder, at + nonce.size())) {
             out.body.replace(at, kNoncePlaceholder.size(), nonce);
         }
-        out.contentPolicy = contentPolicy({nonce, std::string(table_.inlineScriptHash()), gatewayHost_});
+        out.contentPolicy =
+            contentPolicy({nonce, std::string(table_.inlineScriptHash()), gatewayHost_});
     }
     return out;
 }

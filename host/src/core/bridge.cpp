@@ -10,8 +10,8 @@ namespace tessam {
 using nlohmann::json;
 
 bool isOpenableAddress(std::string_view address) {
-    static constexpr std::array<std::string_view, 4> kSchemes{"http://", "https://", "mailto:",
-                                                              "tel:"};
+    static constexpr std::array<std::string_view, 4> kSchemes{"http://", "https://",
+                                                              "mailto:", "tel:"};
     if (address.empty()) return false;
     return std::any_of(kSchemes.begin(), kSchemes.end(), [&](std::string_view s) {
         if (address.size() <= s.size()) return false;
@@ -37,7 +37,9 @@ std::string originOf(std::string_view uri) {
 
 namespace {
 
-BridgeReply success(json value) { return {true, std::move(value), {}, {}}; }
+BridgeReply success(json value) {
+    return {true, std::move(value), {}, {}};
+}
 BridgeReply failure(std::string code, std::string message) {
     return {false, nullptr, std::move(code), std::move(message)};
 }
@@ -61,10 +63,14 @@ std::optional<std::string> textArg(const json& args, const char* key, std::strin
 }
 
 json factsJson(const WindowFacts& f) {
-    return {{"title", f.title},         {"isMaximized", f.maximized},
-            {"isMinimized", f.minimized}, {"isFullscreen", f.fullscreen},
-            {"isFocused", f.focused},     {"isDecorated", f.decorated},
-            {"isResizable", f.resizable}, {"isVisible", f.visible},
+    return {{"title", f.title},
+            {"isMaximized", f.maximized},
+            {"isMinimized", f.minimized},
+            {"isFullscreen", f.fullscreen},
+            {"isFocused", f.focused},
+            {"isDecorated", f.decorated},
+            {"isResizable", f.resizable},
+            {"isVisible", f.visible},
             {"innerSize", {{"width", f.innerWidth}, {"height", f.innerHeight}}},
             {"outerPosition", {{"x", f.outerX}, {"y", f.outerY}}},
             {"scaleFactor", f.scaleFactor}};

@@ -17,13 +17,14 @@ namespace tessam {
 
 struct BridgeReply {
     bool ok = false;
-    nlohmann::json value;   // when ok
-    std::string code;       // when not ok: "forbidden_origin", "unknown_command", "invalid_args", ...
+    nlohmann::json value; // when ok
+    std::string code;     // when not ok: "forbidden_origin", "unknown_command", "invalid_args", ...
     std::string message;
 };
 
 struct BridgeOptions {
-    std::vector<std::string> allowedOrigins; // the app's own origin (and the dev server's in dev builds)
+    std::vector<std::string>
+        allowedOrigins; // the app's own origin (and the dev server's in dev builds)
     DiskPlaces places;
     std::filesystem::path debugLog;
     std::function<std::chrono::system_clock::time_point()> clock = std::chrono::system_clock::now;

@@ -82,7 +82,8 @@ std::optional<uint8_t> parseEscape(std::string_view chars) {
 // Byte length of the UTF-8 character starting at `i` (1 for a stray byte).
 size_t charLength(std::string_view s, size_t i) {
     size_t n = 1;
-    while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
+    while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80)
+        ++n;
     return n;
 }
 
@@ -105,7 +106,8 @@ std::string queryValue(std::string_view line, std::string_view key) {
         } else if (c == '%') {
             // Up to two following characters (not bytes): a multi-byte character is one of them.
             size_t j = i + 1;
-            for (int k = 0; k < 2 && j < raw.size(); ++k) j += charLength(raw, j);
+            for (int k = 0; k < 2 && j < raw.size(); ++k)
+                j += charLength(raw, j);
             if (const auto byte = parseEscape(raw.substr(i + 1, j - i - 1))) {
                 bytes += static_cast<char>(*byte);
             }

@@ -31,8 +31,12 @@ std::string ControlHandler::answer(std::string_view request) {
     }
     Response response;
     switch (control::routeFor(request)) {
-    case Route::OutlineFile: response = outlineFile(request); break;
-    case Route::ReadView: response = text("200 OK", state_.view.get()); break;
+    case Route::OutlineFile:
+        response = outlineFile(request);
+        break;
+    case Route::ReadView:
+        response = text("200 OK", state_.view.get());
+        break;
     case Route::ReadCountry: {
         const CountryRef country = state_.country.get();
         response = country.name.empty()
@@ -40,15 +44,22 @@ std::string ControlHandler::answer(std::string_view request) {
                        : json("200 OK", control::countryBody(country.name, country.iso2));
         break;
     }
-    case Route::SetView: response = setView(request); break;
-    case Route::SetCountry: response = setCountry(request); break;
-    case Route::NotFound: response = text("404 Not Found", "not found"); break;
+    case Route::SetView:
+        response = setView(request);
+        break;
+    case Route::SetCountry:
+        response = setCountry(request);
+        break;
+    case Route::NotFound:
+        response = text("404 Not Found", "not found");
+        break;
     }
     return control::serialize(response, options_.origin);
 }
 
 Response ControlHandler::outlineFile(std::string_view request) {
-    const std::string name = control::cleanFilename(control::outlineFileName(control::firstLine(request)));
+    const std::string name =
+        control::cleanFilename(control::outlineFileName(control::firstLine(request)));
     if (name.empty() || name.find("..") != std::string::npos) {
         return text("403 Forbidden", "Invalid filename");
     }
@@ -105,7 +116,9 @@ Response ControlHandler::setCountry(std::string_view request) {
     return json("200 OK", control::countryBody(name, iso2));
 }
 
-void ControlHandler::log(std::string_view message) { replaceFile(options_.controlLog, message); }
+void ControlHandler::log(std::string_view message) {
+    replaceFile(options_.controlLog, message);
+}
 
 std::variant<std::unique_ptr<ControlServer>, std::string>
 ControlServer::bind(ControlOptions options, ControlState& state, ScriptSink& sink) {
@@ -126,11 +139,13 @@ ControlServer::bind(ControlOptions options, ControlState& state, ScriptSink& sin
         new ControlServer(std::move(options), state, sink, fd, ntohs(addr.sin_port)));
 }
 
-ControlServer::ControlServer(ControlOptions options, ControlState& state, ScriptSink& sink,
-                             int fd, uint16_t port)
+ControlServer::ControlServer(ControlOptions options, ControlState& state, ScriptSink& sink, int fd,
+                             uint16_t port)
     : options_(std::move(options)), handler_(options_, state, sink), fd_(fd), port_(port) {}
 
-ControlServer::~ControlServer() { ::close(fd_); }
+ControlServer::~ControlServer() {
+    ::close(fd_);
+}
 
 void ControlServer::stop() {
     stopping_ = true;

@@ -18,8 +18,8 @@ namespace tessam {
 
 struct ControlOptions {
     uint16_t port = 1738;
-    std::string origin;  // the interface's own origin, for Access-Control-Allow-Origin
-    DiskPlaces places;   // where outline files are looked for
+    std::string origin; // the interface's own origin, for Access-Control-Allow-Origin
+    DiskPlaces places;  // where outline files are looked for
     std::filesystem::path controlLog = "control_debug.log";
     // A client that sends nothing (or stops reading) must not hold the single serving thread.
     std::chrono::milliseconds ioTimeout{3000};

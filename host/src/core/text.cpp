@@ -118,7 +118,8 @@ std::string_view trimWhitespace(std::string_view text) {
     size_t end = text.size();
     while (end > start) {
         size_t begin = end - 1;
-        while (begin > start && (static_cast<uint8_t>(text[begin]) & 0xC0) == 0x80) --begin;
+        while (begin > start && (static_cast<uint8_t>(text[begin]) & 0xC0) == 0x80)
+            --begin;
         bool valid = false;
         char32_t cp = 0;
         const size_t n = utf8Sequence(text, begin, valid, cp);
@@ -142,13 +143,27 @@ std::string jsonString(std::string_view utf8) {
     for (const char ch : utf8) {
         const auto c = static_cast<uint8_t>(ch);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
         default:
             if (c < 0x20) {
                 out += "\\u00";

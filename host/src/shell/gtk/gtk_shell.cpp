@@ -49,7 +49,9 @@ struct EvalJob {
 
 } // namespace
 
-std::unique_ptr<Shell> Shell::createGtk() { return std::make_unique<GtkShell>(); }
+std::unique_ptr<Shell> Shell::createGtk() {
+    return std::make_unique<GtkShell>();
+}
 
 std::string GtkShell::run(const ShellConfig& config) {
     config_ = &config;
@@ -68,9 +70,9 @@ std::string GtkShell::run(const ShellConfig& config) {
     }
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    WebKitUserScript* script = webkit_user_script_new(
-        config.pageScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(config.pageScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     g_signal_connect(content, "script-message-with-reply-received::tessam", G_CALLBACK(onMessage),
@@ -155,21 +157,20 @@ void GtkShell::serveScheme(WebKitURISchemeRequest* request, gpointer self) {
     // The path of "tessam://app/some/file?x" is everything after the host.
     const std::string uri = webkit_uri_scheme_request_get_uri(request);
     const size_t hostStart = uri.find("://");
-    const size_t pathStart = hostStart == std::string::npos ? std::string::npos
-                                                            : uri.find('/', hostStart + 3);
+    const size_t pathStart =
+        hostStart == std::string::npos ? std::string::npos : uri.find('/', hostStart + 3);
     const std::string path = pathStart == std::string::npos ? "/" : uri.substr(pathStart);
     auto asset = shell->config_->assets->serve(path);
     if (!asset) {
-        GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such asset: %s",
-                                    path.c_str());
+        GError* error =
+            g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such asset: %s", path.c_str());
         webkit_uri_scheme_request_finish_error(request, error);
         g_error_free(error);
         return;
     }
     auto* body = new std::string(std::move(asset->body));
-    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                               +[](gpointer p) { delete static_cast<std::string*>(p); },
-                                               body);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        body->data(), body->size(), +[](gpointer p) { delete static_cast<std::string*>(p); }, body);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response =
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
@@ -193,8 +194,8 @@ gboolean GtkShell::onMessage(WebKitUserContentManager*, JSCValue* value,
     auto* shell = static_cast<GtkShell*>(self);
     char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
     const char* uri = shell->view_ != nullptr ? webkit_web_view_get_uri(shell->view_) : nullptr;
-    const std::string answer = shell->config_->onMessage(uri != nullptr ? uri : "",
-                                                         text != nullptr ? text : "");
+    const std::string answer =
+        shell->config_->onMessage(uri != nullptr ? uri : "", text != nullptr ? text : "");
     g_free(text);
     JSCValue* result = jsc_value_new_string(jsc_value_get_context(value), answer.c_str());
     webkit_script_message_reply_return_value(reply, result);
@@ -209,10 +210,10 @@ gboolean GtkShell::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const Navigation verdict = decideNavigation(
-        uri != nullptr ? uri : "", shell->config_->appOrigins,
-        type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
-        webkit_navigation_action_is_user_gesture(action) != FALSE);
+    const Navigation verdict =
+        decideNavigation(uri != nullptr ? uri : "", shell->config_->appOrigins,
+                         type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
+                         webkit_navigation_action_is_user_gesture(action) != FALSE);
     if (verdict == Navigation::Allow) {
         webkit_policy_decision_use(decision);
         return TRUE;
