@@ -199,8 +199,8 @@ export function createGlobeScene(container: HTMLElement, options: GlobeSceneOpti
   const onPointerDown = (e: PointerEvent) => {
     if (hovered >= 0) downAt = { x: e.clientX, y: e.clientY };
   };
+  // The release must still bubble: the orbit controller ends its gesture on the document's pointerup.
   const onPointerUp = (e: PointerEvent) => {
-    e.stopPropagation();
     if (downAt) {
       const start = downAt;
       downAt = null;
@@ -294,6 +294,7 @@ export function createGlobeScene(container: HTMLElement, options: GlobeSceneOpti
       zoom,
       hovered: hovered >= 0 ? outlines[hovered].name : null,
       outlines: outlines.length,
+      builtLabels: labels.builtCount(),
       visibleLabels: labels.visibleCount(),
       frames,
     }),

@@ -71,7 +71,8 @@ interface Label extends OverlapCandidate {
 export interface LabelLayer {
   rebuild(zoom: ZoomLevel, displayName: (topologyName: string) => string): void;
   update(camera: PerspectiveCamera, aspect: number, idle: boolean, narrow: boolean): void;
-  /** Labels currently drawn, for tests and diagnostics. */
+  /** Labels built for the current zoom level, and those drawn now; for tests and diagnostics. */
+  builtCount(): number;
   visibleCount(): number;
   dispose(): void;
 }
@@ -166,6 +167,7 @@ export function createLabelLayer(parent: Object3D): LabelLayer {
         l.sprite.material.opacity = shown ? l.opacity : 0;
       }
     },
+    builtCount: () => labels.length,
     visibleCount() {
       return labels.reduce((n, l) => n + (l.sprite.visible ? 1 : 0), 0);
     },

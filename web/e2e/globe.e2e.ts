@@ -1,0 +1,178 @@
+// The home view with its globe in Chromium (software WebGL). A small page that mounts the home
+// view alone is built for the run, so the globe is checked without the rest of the frame.
+import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import type { Browser, Page } from "playwright-core";
+import { build } from "vite";
+import react from "@vitejs/plugin-react";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { artifactPath, launchBrowser, serveStatic, webRoot, type Running } from "./harness";
+
+const pageRoot = join(webRoot, "node_modules", ".tmp", "globe-e2e");
+const pageDist = join(pageRoot, "dist");
+
+const ENTRY = `
+import { createRoot } from "react-dom/client";
+import HomeView from ${JSON.stringify(join(webRoot, "src", "home", "HomeView.tsx"))};
+const q = new URLSearchParams(location.search);
+const calls = [];
+window.__calls = calls;
+const record = (name) => (...args) => calls.push([name, ...args]);
+createRoot(document.getElementById("root")).render(
+  <div style={{ width: "100vw", height: "100vh" }}>
+    <HomeView
+      hotspots={[]}
+      isDay={q.get("day") !== "0"}
+      userLat={30}
+      userLng={105}
+      weatherCode={0}
+      localHour={12}
+      onCountryClick={record("country")}
+      authed={q.get("authed") === "1"}
+      onSpeak={record("speak")}
+      onLogin={record("login")}
+      onIdleChange={record("idle")}
+      userRole="buyer"
+      onRolePanelClick={record("role")}
+      onAIPanelClick={record("ai")}
+    />
+  </div>,
+);
+`;
+
+let site: Running;
+let browser: Browser;
+
+beforeAll(async () => {
+  rmSync(pageRoot, { recursive: true, force: true });
+  mkdirSync(pageRoot, { recursive: true });
+  writeFileSync(
+    join(pageRoot, "index.html"),
+    '<!doctype html><html><head><meta charset="utf-8"><style>html,body{margin:0;overflow:hidden;background:#000}</style></head><body><div id="root"></div><script type="module" src="./main.jsx"></script></body></html>',
+  );
+  writeFileSync(join(pageRoot, "main.jsx"), ENTRY);
+  await build({
+    root: pageRoot,
+    base: "./",
+    configFile: false,
+    logLevel: "warn",
+    plugins: [react()],
+    build: { outDir: pageDist, emptyOutDir: true, assetsInlineLimit: 0, chunkSizeWarningLimit: 4096 },
+  });
+  site = await serveStatic(pageDist);
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.stop();
+});
+
+interface GlobeState {
+  zoom: string;
+  hovered: string | null;
+  outlines: number;
+  builtLabels: number;
+  visibleLabels: number;
+  frames: number;
+}
+
+const globeState = (page: Page) =>
+  page.evaluate(
+    () =>
+      (window as unknown as { __TESSAM_GLOBE__?: { inspect(): GlobeState } }).__TESSAM_GLOBE__?.inspect() ??
+      null,
+  );
+const calls = (page: Page) => page.evaluate(() => (window as unknown as { __calls: unknown[][] }).__calls);
+
+async function openHome(query: string, reducedMotion: "reduce" | "no-preference" = "reduce") {
+  const page = await browser.newPage({ viewport: { width: 800, height: 500 } });
+  const errors: string[] = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.emulateMedia({ reducedMotion });
+  await page.goto(`${site.url}/?${query}`);
+  await expect.poll(async () => (await globeState(page))?.outlines ?? 0, { timeout: 60_000 }).toBe(176);
+  await expect
+    .poll(async () => (await globeState(page))?.frames ?? 0, { timeout: 60_000 })
+    .toBeGreaterThan(5);
+  return { page, errors };
+}
+
+/** Share of sampled canvas pixels in a box that are neither black nor the page background. */
+function litShare(page: Page, box: { x: number; y: number; w: number; h: number }) {
+  return page.evaluate(
+    (b) =>
+      new Promise<number>((resolve) => {
+        // Read the drawing buffer in the frame it was drawn, before the browser clears it.
+        requestAnimationFrame(() => {
+          const gl = document.querySelector(".globe-3d canvas") as HTMLCanvasElement;
+          const copy = document.createElement("canvas");
+          copy.width = gl.width;
+          copy.height = gl.height;
+          const ctx = copy.getContext("2d")!;
+          ctx.drawImage(gl, 0, 0);
+          const sx = gl.width / gl.clientWidth;
+          const data = ctx.getImageData(b.x * sx, b.y * sx, b.w * sx, b.h * sx).data;
+          let lit = 0;
+          for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] > 60) lit += 1;
+          resolve(lit / (data.length / 4));
+        });
+      }),
+    box,
+  );
+}
+
+describe("home view with the globe", () => {
+  test("renders the lit Earth with borders and labels, and the teaching layer for a first visit", async () => {
+    const { page, errors } = await openHome("authed=0&day=0");
+    const state = await globeState(page);
+    expect(state?.visibleLabels).toBeGreaterThan(5);
+    expect(state?.zoom).toBe("far");
+    expect(state?.builtLabels).toBe(29);
+    // The Earth fills the middle of the window; the corners are space.
+    expect(await litShare(page, { x: 360, y: 210, w: 80, h: 80 })).toBeGreaterThan(0.9);
+    expect(await litShare(page, { x: 0, y: 0, w: 40, h: 40 })).toBeLessThan(0.1);
+    await expect.poll(() => page.locator(".home-teaching").count()).toBe(1);
+    await expect.poll(() => page.locator(".globe-heat-legend").count()).toBe(1);
+    await page.screenshot({ path: artifactPath("globe-home.png") });
+    expect(errors).toEqual([]);
+    await page.close();
+  }, 180_000);
+
+  test("zooming in builds every label, a click reports the hovered country, a drag only rotates, speaking hands over", async () => {
+    const { page } = await openHome("authed=1");
+    const countryClicks = async () => (await calls(page)).filter((c) => c[0] === "country");
+    await page.mouse.move(400, 250);
+    for (let i = 0; i < 12; i++) await page.mouse.wheel(0, -400);
+    await expect.poll(async () => (await globeState(page))?.zoom, { timeout: 60_000 }).toBe("near");
+    // Close up every row is built, the second China label among them; the start view looks at the
+    // Caribbean, where a few of them show.
+    await expect.poll(async () => (await globeState(page))?.builtLabels, { timeout: 60_000 }).toBe(174);
+    await expect
+      .poll(async () => (await globeState(page))?.visibleLabels ?? 0, { timeout: 60_000 })
+      .toBeGreaterThan(0);
+    await page.screenshot({ path: artifactPath("globe-near.png") });
+
+    await expect
+      .poll(async () => (await globeState(page))?.hovered ?? null, { timeout: 30_000 })
+      .not.toBeNull();
+    // A press and release within 5 px is a click on the hovered country.
+    await page.mouse.down();
+    await page.mouse.move(403, 254);
+    await page.mouse.up();
+    await expect.poll(async () => (await countryClicks()).length, { timeout: 30_000 }).toBe(1);
+    const [, name, iso2] = (await countryClicks())[0] as [string, string, string];
+    expect(name).not.toBe("");
+    expect(iso2).toMatch(/^([A-Z]{2})?$/);
+    // A longer drag rotates and reports nothing.
+    await page.mouse.down();
+    await page.mouse.move(500, 270, { steps: 4 });
+    await page.mouse.up();
+    expect(await countryClicks()).toHaveLength(1);
+
+    await page.locator(".home-request__input").fill("  I want to buy 1000 laptops ");
+    await page.locator(".home-request__input").press("Enter");
+    await expect.poll(() => calls(page)).toContainEqual(["speak", "I want to buy 1000 laptops"]);
+    await page.close();
+  }, 300_000);
+});
