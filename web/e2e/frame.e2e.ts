@@ -225,6 +225,32 @@ describe("frame", () => {
   });
 
   test.each([
+    { motion: "no-preference" as const, breathing: "boot-breathe", duration: "1.8s" },
+    { motion: "reduce" as const, breathing: "none", duration: "1e-05s" },
+  ])(
+    "the splash breathes unless reduced motion is asked for ($motion)",
+    async ({ motion, breathing, duration }) => {
+      context = await browser.newContext({ reducedMotion: motion });
+      // Without the main module the splash stays up to be looked at.
+      await context.route(/\/assets\/index-[^/]+\.js$/, (route) => route.abort());
+      const page = await context.newPage();
+      await page.goto(`${site.url}/`);
+      const name = page.locator("#boot-splash .boot-name");
+      expect(await name.textContent()).toBe("Tessam");
+      expect(await page.locator("#boot-splash .boot-line").textContent()).toBe("GLOBAL TRADE NETWORK");
+      const style = await name.evaluate((el) => {
+        const s = getComputedStyle(el);
+        return {
+          animation: s.animationName,
+          duration: s.animationDuration,
+          pointer: getComputedStyle(el.parentElement!).pointerEvents,
+        };
+      });
+      expect(style).toEqual({ animation: breathing, duration, pointer: "none" });
+    },
+  );
+
+  test.each([
     { locale: "en-US", storedLang: undefined, heading: "Please use Tessam on a computer" },
     { locale: "zh-CN", storedLang: undefined, heading: "请在电脑上使用 Tessam" },
     { locale: "en-US", storedLang: "zh", heading: "请在电脑上使用 Tessam" },
