@@ -295,6 +295,17 @@ TEST_F(HostUnderXvfb, BridgeGivesTheTokenAndRefusesBadCalls) {
               "invalid args `message` for command `debug_log`: expected a string, got number");
     EXPECT_EQ(f.at("unknown"), "unknown_command");
     EXPECT_EQ(f.at("isMaximized"), "false");
+    // debug_log resolves with null and appends its line beside the executable.
+    EXPECT_EQ(f.at("debugLog"), "null");
+    const auto log =
+        readUtf8File(std::filesystem::path(TESSAM_TEST_HOST).parent_path() / "tessam_debug.log");
+    const std::string line = "] probe " + std::to_string(listener->port()) + "\n";
+    EXPECT_NE(log.value_or("").find(line), std::string::npos);
+}
+
+TEST_F(HostUnderXvfb, ExternalLinksGoToTheSystemHandlerOnlyForTheFourSchemes) {
+    EXPECT_EQ(ready->fields.at("httpsLinkPrevented"), "true");
+    EXPECT_EQ(ready->fields.at("ftpLinkPrevented"), "false");
 }
 
 TEST_F(HostUnderXvfb, ControlServerDrivesThePageEntryPoints) {
@@ -337,10 +348,11 @@ TEST_F(HostUnderXvfb, ASecondInstanceRunsOnWithoutAControlChannel) {
               control::serialize({"200 OK", "text/plain", "chat"}, "tessam://app"));
 }
 
-TEST_F(HostUnderXvfb, WebProcessesRunInTheSandbox) {
+TEST_F(HostUnderXvfb, WebProcessesRunInTheSandboxWhenTheBuildSaysSo) {
     // bubblewrap starts each web process; without the sandbox WebKit execs them directly.
     const std::string tree = run("ps -o args= --ppid " + std::to_string(host->pid()));
-    EXPECT_NE(tree.find("bwrap"), std::string::npos) << tree;
+    EXPECT_EQ(tree.find("bwrap") != std::string::npos, TESSAM_WEB_SANDBOX != 0) << tree;
+    EXPECT_NE(tree.find("WebKit"), std::string::npos) << tree;
 }
 
 } // namespace

@@ -32,6 +32,24 @@ async function readControlView(token) {
   return "unreachable";
 }
 
+// Clicks a link that opens a new browsing context and tells whether its default was cancelled.
+function clickLink(href) {
+  const link = document.createElement("a");
+  link.href = href;
+  link.target = "_blank";
+  document.body.append(link);
+  let prevented = "unseen";
+  const seen = (event) => {
+    prevented = String(event.defaultPrevented);
+    event.preventDefault(); // keep the refused case from trying to open a window at all
+  };
+  window.addEventListener("click", seen);
+  link.click();
+  window.removeEventListener("click", seen);
+  link.remove();
+  return prevented;
+}
+
 async function main() {
   const host = window.__TESSAM_HOST__;
   const width = (id) => getComputedStyle(document.getElementById(id)).width;
@@ -40,6 +58,7 @@ async function main() {
   const wrongType = await settle(host.invoke("debug_log", { message: 5 }));
   const unknown = await settle(host.invoke("spawn_process", { program: "sh" }));
   const maximized = await settle(host.window.isMaximized());
+  const logged = await settle(host.invoke("debug_log", { message: `probe ${params.get("report")}` }));
   await report("ready", {
     token: token.ok ? token.value : "",
     boot: document.documentElement.dataset.boot ?? "",
@@ -50,6 +69,9 @@ async function main() {
     wrongType: wrongType.ok ? "resolved" : wrongType.message,
     unknown: unknown.ok ? "resolved" : unknown.code,
     isMaximized: String(maximized.ok ? maximized.value : maximized.message),
+    debugLog: logged.ok ? String(logged.value) : logged.message,
+    httpsLinkPrevented: clickLink("https://tessam.example/terms"),
+    ftpLinkPrevented: clickLink("ftp://tessam.example/file"),
     controlView: await readControlView(token.ok ? token.value : ""),
   });
 }
