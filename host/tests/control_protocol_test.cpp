@@ -1,4 +1,5 @@
 #include "core/control_protocol.h"
+#include "core/control_state.h"
 
 #include <gtest/gtest.h>
 
@@ -161,3 +162,20 @@ TEST(EntryPointScripts, TestTheEntryPointThenCallItWithJsonStrings) {
 
 } // namespace
 } // namespace tessam::control
+
+namespace tessam {
+namespace {
+
+TEST(ControlToken, IsSixteenLowercaseHexDigitsFreshEachTime) {
+    const std::string first = makeControlToken();
+    const std::string second = makeControlToken();
+    for (const auto& token : {first, second}) {
+        ASSERT_EQ(token.size(), 16u) << token;
+        for (const char c : token)
+            EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << token;
+    }
+    EXPECT_NE(first, second); // drawn from the system's random source, not from clock and pid
+}
+
+} // namespace
+} // namespace tessam
