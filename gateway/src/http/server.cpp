@@ -55,6 +55,12 @@ Gateway::Gateway(Settings settings) : ctx_(std::make_unique<Context>(std::move(s
     auto& ctx = *ctx_;
     server_.set_payload_max_length(ctx.settings.maxBodyBytes);
     server_.set_keep_alive_max_count(1000);
+    // Answers go out as header and body writes; without this, Nagle's algorithm and delayed ACKs
+    // hold every keep-alive answer back by tens of milliseconds.
+    server_.set_tcp_nodelay(true);
+    // Each keep-alive connection holds a worker, so there are enough for the interface's parallel
+    // polling plus a load test.
+    server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
 
     server_.set_pre_routing_handler([&ctx](const httplib::Request& req, httplib::Response& res) {
         const auto origin = req.get_header_value("Origin");
