@@ -43,6 +43,6 @@ row "control server GET /tessam-view (requests/s)" "$control_rps" "bare one-read
 
 echo
 echo "Largest asset: ${label:-?} ($(du -h "$root/web/dist${label}" 2>/dev/null | cut -f1) uncompressed)"
-printf '| %-48s | %12s | %-34s | %12s | %6s |\n' "Measure" "Tessam host" "Baseline" "Baseline" "Ratio"
+printf '| %-48s | %12s | %-34s | %14s | %6s |\n' "Measure" "Tessam host" "Baseline" "Baseline value" "Ratio"
 printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..50})" "$(printf -- '-%.0s' {1..14})" "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..14})" "$(printf -- '-%.0s' {1..8})"
 printf '%s\n' "${rows[@]}"
