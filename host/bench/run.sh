@@ -7,7 +7,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 rows=()
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
-row() { rows+=("$(printf '| %-48s | %12s | %-34s | %12s | %6s |' "$1" "$2" "$3" "$4" "$(ratio "$2" "$4")")"); }
+row() { rows+=("$(printf '| %-48s | %12s | %-34s | %14s | %6s |' "$1" "$2" "$3" "$4" "$(ratio "$2" "$4")")"); }
 
 echo "bench-host: cold start and memory (host vs chromium --app, under Xvfb)..." >&2
 while read -r _ measure host chromium; do
@@ -44,5 +44,5 @@ row "control server GET /tessam-view (requests/s)" "$control_rps" "bare one-read
 echo
 echo "Largest asset: ${label:-?} ($(du -h "$root/web/dist${label}" 2>/dev/null | cut -f1) uncompressed)"
 printf '| %-48s | %12s | %-34s | %14s | %6s |\n' "Measure" "Tessam host" "Baseline" "Baseline value" "Ratio"
-printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..50})" "$(printf -- '-%.0s' {1..14})" "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..14})" "$(printf -- '-%.0s' {1..8})"
+printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..50})" "$(printf -- '-%.0s' {1..14})" "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..16})" "$(printf -- '-%.0s' {1..8})"
 printf '%s\n' "${rows[@]}"
