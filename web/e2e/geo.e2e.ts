@@ -28,6 +28,7 @@ import { setLanguage } from ${src("i18n/index.ts")};
 const q = new URLSearchParams(location.search);
 const cities = JSON.parse(q.get("cities") ?? "[]");
 window.__clicked = [];
+window.__setLanguage = setLanguage;
 window.__map = () => {
   const el = document.querySelector(".country-map-chart");
   const chart = el && echarts.getInstanceByDom(el);
@@ -197,6 +198,19 @@ describe("country map", () => {
     expect(map.labels["北京市"]).toBe(beijing);
     expect(map.highlighted).toEqual(["香港特别行政区", "澳门特别行政区"]);
     await page.screenshot({ path: artifactPath(`geo-map-cn-${lang}.png`) });
+    await page.close();
+  });
+
+  test("follows a language change without loading the map again", async () => {
+    const { page } = await openMap({ iso2: "CN", name: "中国", lang: "zh" });
+    expect((await drawnMap(page)).labels["北京市"]).toBe("北京");
+    const requests: string[] = [];
+    page.on("request", (r) => requests.push(r.url()));
+    await page.evaluate(() =>
+      (window as unknown as { __setLanguage: (l: string) => Promise<void> }).__setLanguage("en"),
+    );
+    await expect.poll(async () => (await mapState(page))?.labels["北京市"]).toBe("Beijing");
+    expect(requests.filter((u) => u.includes("100000_full"))).toEqual([]);
     await page.close();
   });
 

@@ -38,7 +38,6 @@ export default function CountryMap({ countryName, iso2, cityData, onCityClick, o
       element: element.current,
       countryName,
       iso2,
-      // Labels use the language the map was drawn in; a change of language keeps the map.
       lang,
       t,
       cities: () => cities.current,
@@ -60,6 +59,10 @@ export default function CountryMap({ countryName, iso2, cityData, onCityClick, o
   useEffect(() => {
     controller.current?.setMarkers(cityData);
   }, [cityData]);
+
+  useEffect(() => {
+    controller.current?.setLanguage(lang, t);
+  }, [lang, t]);
 
   const { loading, error } = state;
   const total = cityData.reduce((sum, c) => sum + c.count, 0);

@@ -102,6 +102,24 @@ export class CountryMapChart {
 
   private label = (name: string) => regionLabel(name, this.inputs.lang, this.inputs.iso2);
 
+  /**
+   * Relabels the drawn map in another language: that language's region names are loaded
+   * (once per page) and the labels redrawn; the map itself is not loaded again.
+   */
+  setLanguage(lang: string, t: (key: string) => string): void {
+    this.inputs.t = t;
+    if (lang === this.inputs.lang) return;
+    this.inputs.lang = lang;
+    void loadRegionNames(lang).then(() => {
+      if (this.disposed || !this.chart || !this.prepared || this.inputs.lang !== lang) return;
+      this.chart.setOption(
+        { geo: { label: { formatter: (p: { name: string }) => this.label(p.name) } } },
+        { lazyUpdate: true },
+      );
+      this.thin(this.lastZoom);
+    });
+  }
+
   private async draw(data: MapCollection): Promise<void> {
     const { countryName, iso2, lang, t, onLoaded } = this.inputs;
     void debugLog(
