@@ -248,7 +248,10 @@ export function createGlobeScene(container: HTMLElement, options: GlobeSceneOpti
   };
 
   const timer = new Timer();
+  let frameScriptMs = 0;
+  let firstFrameAt: number | null = null;
   renderer.setAnimationLoop((time) => {
+    const started = performance.now();
     timer.update(time);
     const dt = timer.getDelta();
     const t = timer.getElapsed();
@@ -266,6 +269,9 @@ export function createGlobeScene(container: HTMLElement, options: GlobeSceneOpti
     stars.update(t);
     renderer.render(scene, camera);
     frames += 1;
+    const ended = performance.now();
+    frameScriptMs += ended - started;
+    firstFrameAt ??= ended;
   });
 
   return {
@@ -297,6 +303,8 @@ export function createGlobeScene(container: HTMLElement, options: GlobeSceneOpti
       builtLabels: labels.builtCount(),
       visibleLabels: labels.visibleCount(),
       frames,
+      frameScriptMs,
+      firstFrameAt,
     }),
     dispose() {
       disposed = true;
