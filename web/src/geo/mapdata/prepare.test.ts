@@ -1,4 +1,4 @@
-import { readFileSync } from "node:fs";
+import { readdirSync, readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { describe, expect, it } from "vitest";
 import { distanceInside, polygonsOf } from "./geometry";
@@ -258,5 +258,31 @@ describe("the shipped maps", () => {
       const [lng, lat] = f.properties?.cp as number[];
       expect(distanceInside(polygonsOf(f.geometry), lng, lat), String(f.properties?.name)).toBeGreaterThan(0);
     }
+  });
+
+  it("prepares every shipped country into regions anchored inside themselves", () => {
+    const regionFiles = readdirSync(resolve(import.meta.dirname, "../../../public/geojson_admin1"));
+    const outlineOnly = readdirSync(resolve(import.meta.dirname, "../../../public/geojson")).filter(
+      (f) => !regionFiles.includes(f),
+    );
+    expect(regionFiles.length + outlineOnly.length).toBe(188);
+    const outside: string[] = [];
+    for (const [folder, files] of [
+      ["geojson_admin1", regionFiles],
+      ["geojson", outlineOnly],
+    ] as const) {
+      for (const file of files) {
+        const code = file.slice(0, 2);
+        const prepared = prepareMap(normaliseLocal(publicFile(`${folder}/${file}`), code)!);
+        expect(prepared.anchors.length, code).toBeGreaterThan(0);
+        expect(prepared.spans.dLng, code).toBeLessThanOrEqual(180);
+        for (const f of prepared.collection.features) {
+          const [lng, lat] = f.properties?.cp as number[];
+          if (distanceInside(polygonsOf(f.geometry), lng, lat) <= 0)
+            outside.push(`${code} ${String(f.properties?.name)}`);
+        }
+      }
+    }
+    expect(outside).toEqual([]);
   });
 });
