@@ -75,6 +75,7 @@ interface GlobeState {
   builtLabels: number;
   visibleLabels: number;
   frames: number;
+  camera: [number, number, number];
 }
 
 const globeState = (page: Page) =>
@@ -135,6 +136,24 @@ describe("home view with the globe", () => {
     await expect.poll(() => page.locator(".home-teaching").count()).toBe(1);
     await expect.poll(() => page.locator(".globe-heat-legend").count()).toBe(1);
     await page.screenshot({ path: artifactPath("globe-home.png") });
+
+    // Reduced motion: the camera stays put; without the preference the globe turns, followed live.
+    const still = (await globeState(page))!;
+    await expect
+      .poll(async () => (await globeState(page))!.frames, { timeout: 30_000 })
+      .toBeGreaterThan(still.frames + 3);
+    expect((await globeState(page))!.camera).toEqual(still.camera);
+    await page.emulateMedia({ reducedMotion: "no-preference" });
+    await expect
+      .poll(async () => (await globeState(page))!.camera[0], { timeout: 30_000 })
+      .not.toBeCloseTo(still.camera[0], 3);
+
+    // Crossing 767 px moves the camera out to the narrow layout's distance and back.
+    const distance = async () => Math.hypot(...(await globeState(page))!.camera);
+    await page.setViewportSize({ width: 700, height: 500 });
+    await expect.poll(distance, { timeout: 30_000 }).toBeCloseTo(Math.hypot(0.3, 0.5, 1) * 660, 0);
+    await page.setViewportSize({ width: 800, height: 500 });
+    await expect.poll(distance, { timeout: 30_000 }).toBeCloseTo(Math.hypot(0.3, 0.5, 1) * 350, 0);
     expect(errors).toEqual([]);
     await page.close();
   }, 180_000);

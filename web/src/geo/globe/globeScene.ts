@@ -1,16 +1,16 @@
 import {
   Mesh,
-  MeshBasicMaterial,
   PerspectiveCamera,
   Raycaster,
+  Sphere,
   Scene,
   SphereGeometry,
   SRGBColorSpace,
   Timer,
   TextureLoader,
   Vector2,
+  Vector3,
   WebGLRenderer,
-  type Intersection,
   type ShaderMaterial,
   type Texture,
 } from "three";
@@ -159,10 +159,11 @@ export function createGlobeScene(container: HTMLElement, options: GlobeSceneOpti
   labels.rebuild(zoom, options.displayName);
   markers.setHotspots([]);
 
-  // Borders and picking exist once the outline list has arrived.
+  // Borders and picking exist once the outline list has arrived. The pick sphere is intersected
+  // analytically: the same surface as a tessellated invisible mesh, without a hit record per frame.
   let outlines: CountryOutline[] = [];
   let borders: BorderLayer | null = null;
-  let pickMesh: Mesh<SphereGeometry, MeshBasicMaterial> | null = null;
+  const pickSphere = new Sphere(new Vector3(), PICK_RADIUS);
   let hovered = -1;
   options
     .loadOutlines()
@@ -171,11 +172,6 @@ export function createGlobeScene(container: HTMLElement, options: GlobeSceneOpti
       outlines = list;
       borders = createBorderLayer(scene, outlines);
       borders.setResolution(canvas.clientWidth || 1, canvas.clientHeight || 1);
-      pickMesh = new Mesh(
-        new SphereGeometry(PICK_RADIUS, 64, 64),
-        new MeshBasicMaterial({ transparent: true, opacity: 0, depthWrite: false }),
-      );
-      scene.add(pickMesh);
     })
     .catch((error: unknown) => console.error("Failed to load countries:", error));
 
@@ -183,7 +179,8 @@ export function createGlobeScene(container: HTMLElement, options: GlobeSceneOpti
   const pointer = new Vector2();
   let pointerInside = false;
   const raycaster = new Raycaster();
-  const hits: Intersection[] = [];
+  const hit = new Vector3();
+  const hitLatLng = { lat: 0, lng: 0 };
   let downAt: { x: number; y: number } | null = null;
   const setCursor = (on: boolean) => {
     document.body.style.cursor = on ? "pointer" : "default";
@@ -217,14 +214,11 @@ export function createGlobeScene(container: HTMLElement, options: GlobeSceneOpti
 
   const updateHover = () => {
     let next = -1;
-    if (pickMesh && pointerInside) {
+    if (outlines.length > 0 && pointerInside) {
       raycaster.setFromCamera(pointer, camera);
-      hits.length = 0;
-      raycaster.intersectObject(pickMesh, false, hits);
-      if (hits.length > 0) {
-        const p = hits[0].point;
-        const { lat, lng } = sceneToLatLng(p.x, p.y, p.z);
-        next = nearestCountry(lat, lng, outlines);
+      if (raycaster.ray.intersectSphere(pickSphere, hit)) {
+        sceneToLatLng(hit.x, hit.y, hit.z, hitLatLng);
+        next = nearestCountry(hitLatLng.lat, hitLatLng.lng, outlines);
       }
     }
     if (next === hovered) return;
@@ -305,6 +299,7 @@ export function createGlobeScene(container: HTMLElement, options: GlobeSceneOpti
       frames,
       frameScriptMs,
       firstFrameAt,
+      camera: [camera.position.x, camera.position.y, camera.position.z],
     }),
     dispose() {
       disposed = true;
@@ -319,10 +314,6 @@ export function createGlobeScene(container: HTMLElement, options: GlobeSceneOpti
       markers.dispose();
       arcs.dispose();
       borders?.dispose();
-      if (pickMesh) {
-        pickMesh.geometry.dispose();
-        pickMesh.material.dispose();
-      }
       stars.dispose();
       for (const t of textures) t.dispose();
       earthGeometry.dispose();

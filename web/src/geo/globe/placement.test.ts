@@ -29,7 +29,9 @@ describe("placement", () => {
   ])("reads (%s, %s) back from its scene position at any radius", (lat, lng) => {
     for (const r of [1, 100.1, 777]) {
       const p = at(lat, lng, r);
-      const back = sceneToLatLng(p.x, p.y, p.z);
+      const out = { lat: 0, lng: 0 };
+      const back = sceneToLatLng(p.x, p.y, p.z, out);
+      expect(back).toBe(out);
       expect(back.lat).toBeCloseTo(lat, 9);
       expect(back.lng).toBeCloseTo(lng, 9);
     }

@@ -28,14 +28,15 @@ export function placeLatLng<T extends Pick<Vector3, "x" | "y" | "z">>(
   return out;
 }
 
-/** Geographic point of a scene position; longitude in [−180, 180]. */
-export function sceneToLatLng(x: number, y: number, z: number): LatLng {
+/** Geographic point of a scene position; longitude in [−180, 180]. Writes into `out` when given. */
+export function sceneToLatLng(x: number, y: number, z: number, out: LatLng = { lat: 0, lng: 0 }): LatLng {
   const len = Math.hypot(x, y, z) || 1;
-  const lat = Math.asin(Math.max(-1, Math.min(1, y / len))) / DEG;
+  out.lat = Math.asin(Math.max(-1, Math.min(1, y / len))) / DEG;
   let lng = Math.atan2(z / len, -x / len) / DEG - 180;
   if (lng < -180) lng += 360;
   else if (lng > 180) lng -= 360;
-  return { lat, lng };
+  out.lng = lng;
+  return out;
 }
 
 /**
