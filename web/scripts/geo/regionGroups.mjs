@@ -2,7 +2,7 @@
 // Natural Earth is finer than the units people know in a few countries (English unitary
 // authorities, French départements, Italian provinces, ...): there the units are grouped by
 // the larger division they belong to and later dissolved into one outline per group.
-import { latinName, regionKey } from "./regionKeys.mjs";
+import { isLatin, latinName, regionKey } from "./regionKeys.mjs";
 import { CHINA_PROVINCES } from "./chinaProvinces.mjs";
 
 /** How the units of a country are grouped, when not one region per unit. */
@@ -35,6 +35,9 @@ const chinaByEnglish = new Map(CHINA_PROVINCES.map((p) => [p.english, p]));
 
 /** The Latin name of one unit, preferring the English spelling Natural Earth gives. */
 export function unitName(p) {
+  // "Aichi Prefecture" is Aichi: a type word after the unit's own name adds nothing to a label.
+  if (isLatin(p.name) && isLatin(p.name_en) && p.name_en.startsWith(`${p.name.trim()} `))
+    return p.name.trim();
   return latinName(p.name_en, p.name, p.gns_name, p.woe_name, p.name_alt);
 }
 

@@ -94,6 +94,16 @@ describe("grouping units into regions", () => {
     expect(keys(groupRegions("US", unitsOf("US", us)))).toEqual(["Washington:1", "DistrictofColumbia:1"]);
   });
 
+  it("drops a type word the English name adds to the unit's own name", () => {
+    const jp = [
+      unit({ iso_a2: "JP", name: "Aichi", name_en: "Aichi Prefecture" }),
+      unit({ iso_a2: "JP", name: "Tokyo", name_en: "Tokyo" }, 1),
+      unit({ iso_a2: "DE", name: "Bayern", name_en: "Bavaria" }, 2),
+    ];
+    expect(keys(groupRegions("JP", unitsOf("JP", jp)))).toEqual(["Aichi:1", "Tokyo:1"]);
+    expect(keys(groupRegions("DE", unitsOf("DE", jp)))).toEqual(["Bavaria:1"]);
+  });
+
   it("merges pieces of one unit that the source splits, and skips nameless ones", () => {
     const mz = [
       unit({ iso_a2: "MZ", name: "Maputo", name_en: "Maputo" }),
