@@ -1,6 +1,7 @@
 // Chrome that later parts of the interface provide. Plain data: fill a slot with its component
 // and the frame mounts it where it belongs; an empty slot draws nothing.
 import type { ComponentType } from "react";
+import CityDrawerSlot from "../geo/drawer/CityDrawerSlot";
 import type { CustomerRef } from "./viewIds";
 
 export interface BellSlotProps {
@@ -24,6 +25,6 @@ export interface FrameSlots {
 
 export const frameSlots: FrameSlots = {
   bell: null,
-  cityDrawer: null,
+  cityDrawer: CityDrawerSlot,
   updateBanner: null,
 };

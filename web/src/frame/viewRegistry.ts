@@ -23,6 +23,6 @@ export const viewRegistry: Record<ViewId, ViewEntry> = {
   purchase: { load: pending, labelKey: "nav_inquiry", illustration: "search" },
   workbench: { load: pending, labelKey: "nav_workbench", illustration: "inbox" },
   settings: { load: pending, labelKey: "settings", illustration: "lock" },
-  "country-map": { load: pending, labelKey: "global_network", illustration: "globe" },
+  "country-map": { load: () => import("../geo/map/CountryMapView"), labelKey: "global_network", illustration: "globe" },
   notifications: { load: pending, labelKey: "notifications_title", illustration: "inbox" },
 };
