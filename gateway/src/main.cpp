@@ -2,13 +2,12 @@
 #include "cli.hpp"
 #include "http/server.hpp"
 
-#include <sodium.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sodium.h>
 
 namespace {
 tessam::http::Gateway* running = nullptr;
@@ -36,9 +35,9 @@ int main(int argc, char** argv) {
     if (!cl.dbPath.empty()) {
         settings.dbPath = cl.dbPath;
     } else {
-        const auto dir = cl.dataDir.empty()
-                             ? tessam::defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
-                             : cl.dataDir;
+        const auto dir = cl.dataDir.empty() ? tessam::defaultDataDir(std::getenv("XDG_DATA_HOME"),
+                                                                     std::getenv("HOME"))
+                                            : cl.dataDir;
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec) {
@@ -48,8 +47,8 @@ int main(int argc, char** argv) {
         }
         settings.dbPath = dir + "/gateway.sqlite3";
     }
-    settings.corsOrigins = cl.corsOrigins.empty() ? tessam::http::defaultCorsOrigins(cl.appOrigin)
-                                                  : cl.corsOrigins;
+    settings.corsOrigins =
+        cl.corsOrigins.empty() ? tessam::http::defaultCorsOrigins(cl.appOrigin) : cl.corsOrigins;
     settings.testClock = cl.testClock;
     settings.pngTextRecognizer = cl.pngTextRecognizer;
 

@@ -1,8 +1,7 @@
 #include "harness.hpp"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 using tessam::testing::json;
@@ -10,10 +9,11 @@ using tessam::testing::LiveGateway;
 
 namespace {
 json registration(const std::string& email) {
-    return {{"email", email},          {"password", "correct horse"}, {"role", "buyer"},
-            {"company_name", "Acme"},  {"contact_name", "Li Wei"},    {"contact_phone", "+86 1"},
-            {"contact_email", email},  {"phone", "+86 1"},            {"country", "CN"},
-            {"language", "zh"}};
+    return {{"email", email},           {"password", "correct horse"},
+            {"role", "buyer"},          {"company_name", "Acme"},
+            {"contact_name", "Li Wei"}, {"contact_phone", "+86 1"},
+            {"contact_email", email},   {"phone", "+86 1"},
+            {"country", "CN"},          {"language", "zh"}};
 }
 } // namespace
 
@@ -24,10 +24,14 @@ TEST(AccountHttp, RegistrationRefusesInvalidFieldsNamingThem) {
         json value; // null removes the field
         const char* mentions;
     } cases[] = {
-        {"email", nullptr, "email"},          {"email", "not-an-address", "email"},
-        {"email", "a@b", "email"},            {"password", "short", "password"},
-        {"password", nullptr, "password"},    {"company_name", "   ", "company_name"},
-        {"contact_name", nullptr, "contact_name"}, {"role", "admin", "role"},
+        {"email", nullptr, "email"},
+        {"email", "not-an-address", "email"},
+        {"email", "a@b", "email"},
+        {"password", "short", "password"},
+        {"password", nullptr, "password"},
+        {"company_name", "   ", "company_name"},
+        {"contact_name", nullptr, "contact_name"},
+        {"role", "admin", "role"},
         {"email", 12, "email"},
     };
     for (const auto& c : cases) {
@@ -61,13 +65,16 @@ TEST(AccountHttp, SignInAnswersTokenAndRoleAndMeDescribesTheUser) {
     ASSERT_EQ(r.status, 200);
     EXPECT_TRUE(r.body["access_token"].is_string());
 
-    auto bad = gw.post("/api/v1/auth/login", {{"account", "seller@example.com"}, {"password", "nope nope"}});
+    auto bad = gw.post("/api/v1/auth/login",
+                       {{"account", "seller@example.com"}, {"password", "nope nope"}});
     EXPECT_EQ(bad.status, 401);
-    auto unknown = gw.post("/api/v1/auth/login", {{"account", "who@example.com"}, {"password", "correct horse"}});
+    auto unknown = gw.post("/api/v1/auth/login",
+                           {{"account", "who@example.com"}, {"password", "correct horse"}});
     EXPECT_EQ(unknown.status, 401);
     EXPECT_EQ(unknown.body["detail"], bad.body["detail"]);
 
-    auto ok = gw.post("/api/v1/auth/login", {{"account", "seller@example.com"}, {"password", "correct horse"}});
+    auto ok = gw.post("/api/v1/auth/login",
+                      {{"account", "seller@example.com"}, {"password", "correct horse"}});
     ASSERT_EQ(ok.status, 200);
     EXPECT_EQ(ok.body["role"], "seller");
     const auto token = ok.body["access_token"].get<std::string>();
@@ -154,11 +161,10 @@ TEST(AccountHttp, CorsPreflightAllowsOnlyKnownOrigins) {
     LiveGateway gw;
     httplib::Client c("127.0.0.1", gw.port());
     for (const char* origin : {"tessam://app", "http://localhost:5173", "http://127.0.0.1:4173"}) {
-        auto r = c.Options("/api/v1/products",
-                           {{"Origin", origin},
-                            {"Access-Control-Request-Method", "POST"},
-                            {"Access-Control-Request-Headers",
-                             "content-type, authorization, idempotency-key"}});
+        auto r = c.Options("/api/v1/products", {{"Origin", origin},
+                                                {"Access-Control-Request-Method", "POST"},
+                                                {"Access-Control-Request-Headers",
+                                                 "content-type, authorization, idempotency-key"}});
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 204) << origin;
         EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), origin);
@@ -174,6 +180,48 @@ TEST(AccountHttp, CorsPreflightAllowsOnlyKnownOrigins) {
     auto simple = c.Get("/api/v1/health", {{"Origin", "http://localhost:5173"}});
     ASSERT_TRUE(simple);
     EXPECT_EQ(simple->get_header_value("Access-Control-Allow-Origin"), "http://localhost:5173");
+}
+
+TEST(AccountHttp, FailuresCarryTheCorsHeaderForKnownOrigins) {
+    auto settings = LiveGateway::defaults();
+    settings.maxBodyBytes = 1024;
+    LiveGateway gw(settings);
+    httplib::Client c("127.0.0.1", gw.port());
+    const httplib::Headers origin = {{"Origin", "tessam://app"}};
+    auto unauthorized = c.Get("/api/v1/auth/me", origin);
+    auto missing = c.Get("/api/v1/nowhere", origin);
+    auto tooLarge =
+        c.Post("/api/v1/auth/login", origin, std::string(4096, 'x'), "application/json");
+    for (const auto* r : {&unauthorized, &missing, &tooLarge}) {
+        ASSERT_TRUE(*r);
+        EXPECT_EQ((*r)->get_header_value("Access-Control-Allow-Origin"), "tessam://app")
+            << (*r)->status;
+    }
+    EXPECT_EQ(unauthorized->status, 401);
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_EQ(tooLarge->status, 413);
+}
+
+TEST(AccountHttp, SellersJoinTheMarketAtTheirCountrysHub) {
+    LiveGateway gw;
+    auto body = registration("hamburg@example.com");
+    body["role"] = "seller";
+    body["country"] = "DE";
+    ASSERT_EQ(gw.post("/api/v1/auth/register", body).status, 200);
+    auto lonely = registration("nowhere@example.com");
+    lonely["role"] = "seller";
+    lonely["country"] = "IS";
+    ASSERT_EQ(gw.post("/api/v1/auth/register", lonely).status, 200);
+    auto& db = gw.ctx().db;
+    auto guard = db.lock();
+    auto st = db.prepare("SELECT s.city, s.iso2, s.is_synth FROM sellers s JOIN users u ON u.id = "
+                         "s.user_id ORDER BY u.id");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.text(0), "Hamburg");
+    EXPECT_EQ(st.text(1), "DE");
+    EXPECT_EQ(st.int64(2), 0);
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.text(0), "Shenzhen");
 }
 
 TEST(AccountHttp, AccountsAndTokensSurviveARestart) {

@@ -21,9 +21,8 @@ TEST(CommandLine, AcceptsEachOption) {
 
 TEST(CommandLine, RefusesBadInput) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--port"},          {"--port", "x"},      {"--port", "70000"}, {"--port", "-1"},
-        {"--db"},            {"--data-dir", ""},   {"--bogus"},
-        {"--db", "a.db", "--data-dir", "dir"},
+        {"--port"}, {"--port", "x"},    {"--port", "70000"}, {"--port", "-1"},
+        {"--db"},   {"--data-dir", ""}, {"--bogus"},         {"--db", "a.db", "--data-dir", "dir"},
     };
     for (const auto& args : cases) {
         auto p = parseCommandLine(args);

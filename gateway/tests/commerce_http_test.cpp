@@ -3,13 +3,12 @@
 #include "services/strategy.hpp"
 #include "services/vision.hpp"
 
-#include <gtest/gtest.h>
-#include <sodium.h>
-
 #include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <set>
+#include <sodium.h>
 #include <thread>
 
 using tessam::testing::json;
@@ -40,14 +39,16 @@ TEST(CommerceHttp, StoreIsMissingUntilCreatedThenOwnedByItsUser) {
     EXPECT_EQ(none.body["detail"], "Store not found");
 
     const std::string form = R"({"intro":"我们生产办公椅","cities":["佛山"]})";
-    auto created = gw.post("/api/v1/stores", {{"name", "Foshan Seating"}, {"description", form}}, seller);
+    auto created =
+        gw.post("/api/v1/stores", {{"name", "Foshan Seating"}, {"description", form}}, seller);
     ASSERT_EQ(created.status, 200);
     EXPECT_TRUE(created.body["id"].is_number_integer());
     EXPECT_EQ(created.body["description"], form);
     EXPECT_EQ(gw.post("/api/v1/stores", {{"name", "Again"}}, seller).status, 409);
     const auto id = std::to_string(created.body["id"].get<int>());
 
-    auto updated = gw.put("/api/v1/stores/" + id, {{"name", "Foshan Seating Ltd"}, {"description", "{}"}}, seller);
+    auto updated = gw.put("/api/v1/stores/" + id,
+                          {{"name", "Foshan Seating Ltd"}, {"description", "{}"}}, seller);
     EXPECT_EQ(updated.body["name"], "Foshan Seating Ltd");
     auto published = gw.post("/api/v1/stores/" + id + "/publish", json::object(), seller);
     EXPECT_EQ(published.body["published"], true);
@@ -62,7 +63,9 @@ TEST(CommerceHttp, StoreIsMissingUntilCreatedThenOwnedByItsUser) {
 TEST(CommerceHttp, IdempotencyKeyReturnsTheFirstProductAndCreatesNothingNew) {
     LiveGateway gw;
     const auto seller = gw.signUp("idem@example.com", "seller");
-    const json payload = {{"title", "不锈钢保温杯"}, {"price_range", "USD 12-15/pc"}, {"moq", 100},
+    const json payload = {{"title", "不锈钢保温杯"},
+                          {"price_range", "USD 12-15/pc"},
+                          {"moq", 100},
                           {"specs", {{"material", "304"}, {"stock", "5000"}}}};
     auto first = gw.post("/api/v1/products", payload, seller, {{"Idempotency-Key", "key-1"}});
     ASSERT_EQ(first.status, 200) << first.body;
@@ -75,7 +78,8 @@ TEST(CommerceHttp, IdempotencyKeyReturnsTheFirstProductAndCreatesNothingNew) {
     EXPECT_EQ(again.body["id"], first.body["id"]);
     json changed = payload;
     changed["title"] = "不锈钢保温杯 500ml";
-    EXPECT_EQ(gw.post("/api/v1/products", changed, seller, {{"Idempotency-Key", "key-1"}}).status, 409);
+    EXPECT_EQ(gw.post("/api/v1/products", changed, seller, {{"Idempotency-Key", "key-1"}}).status,
+              409);
     auto fresh = gw.post("/api/v1/products", payload, seller, {{"Idempotency-Key", "key-2"}});
     EXPECT_NE(fresh.body["id"], first.body["id"]);
     // Keys belong to their user: another seller's same key is a new product.
@@ -113,11 +117,13 @@ TEST(CommerceHttp, ConcurrentWritersLoseNothing) {
             }
         });
     }
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     EXPECT_EQ(failures.load(), 0);
     auto list = gw.get("/api/v1/products", seller);
     std::set<std::string> titles;
-    for (const auto& p : list.body["products"]) titles.insert(p["title"].get<std::string>());
+    for (const auto& p : list.body["products"])
+        titles.insert(p["title"].get<std::string>());
     EXPECT_EQ(list.body["products"].size(), static_cast<std::size_t>(kThreads * kEach));
     EXPECT_EQ(titles.size(), static_cast<std::size_t>(kThreads * kEach));
     auto& db = gw.ctx().db;
@@ -133,7 +139,8 @@ TEST(CommerceHttp, StrategyMergesOverDefaultsAndPersists) {
     auto initial = gw.get("/api/v1/strategy", token);
     ASSERT_EQ(initial.status, 200);
     EXPECT_EQ(initial.body["config"], tessam::services::defaultStrategy());
-    auto saved = gw.put("/api/v1/strategy", {{"reply", {{"maxRounds", 8}}}, {"extra", {{"x", 1}}}}, token);
+    auto saved =
+        gw.put("/api/v1/strategy", {{"reply", {{"maxRounds", 8}}}, {"extra", {{"x", 1}}}}, token);
     ASSERT_EQ(saved.status, 200);
     EXPECT_EQ(saved.body["config"]["reply"]["maxRounds"], 8);
     EXPECT_EQ(saved.body["config"]["reply"]["concurrency"], 10);
@@ -144,7 +151,8 @@ TEST(CommerceHttp, StrategyMergesOverDefaultsAndPersists) {
     EXPECT_EQ(gw.put("/api/v1/strategy", {{"reply", {{"maxRounds", 0}}}}, token).status, 422);
 
     // The saved round limit governs the next negotiations.
-    auto start = gw.post("/api/v1/match/start", {{"procurement_text", "办公椅"}, {"quantity", 10}}, token);
+    auto start =
+        gw.post("/api/v1/match/start", {{"procurement_text", "办公椅"}, {"quantity", 10}}, token);
     ASSERT_EQ(start.status, 200);
     EXPECT_EQ(start.body["nodes"][0]["max_rounds"], 8);
 }
@@ -159,8 +167,10 @@ TEST(CommerceHttp, PreferencesTurnTheSliderIntoWeights) {
         }
         EXPECT_NEAR(sum, 1.0, 1e-9) << slider;
     }
-    EXPECT_GT(tessam::services::weightsForSlider(0)["price"], tessam::services::weightsForSlider(100)["price"]);
-    EXPECT_LT(tessam::services::weightsForSlider(0)["trust"], tessam::services::weightsForSlider(100)["trust"]);
+    EXPECT_GT(tessam::services::weightsForSlider(0)["price"],
+              tessam::services::weightsForSlider(100)["price"]);
+    EXPECT_LT(tessam::services::weightsForSlider(0)["trust"],
+              tessam::services::weightsForSlider(100)["trust"]);
 
     LiveGateway gw;
     const auto token = gw.signUp("prefs@example.com");
@@ -187,11 +197,14 @@ TEST(CommerceHttp, NotificationsCountReadAndStayPrivate) {
     ASSERT_EQ(list.status, 200);
     ASSERT_EQ(list.body["total"], 2);
     const auto& n = list.body["notifications"][0];
-    for (const auto& [f, type] : std::vector<std::pair<const char*, json::value_t>>{
-             {"id", json::value_t::number_integer}, {"type", json::value_t::string},
-             {"title", json::value_t::string}, {"is_read", json::value_t::boolean},
-             {"created_at", json::value_t::string}})
-        EXPECT_TRUE(n[f].type() == type || (type == json::value_t::number_integer && n[f].is_number_integer()))
+    for (const auto& [f, type] :
+         std::vector<std::pair<const char*, json::value_t>>{{"id", json::value_t::number_integer},
+                                                            {"type", json::value_t::string},
+                                                            {"title", json::value_t::string},
+                                                            {"is_read", json::value_t::boolean},
+                                                            {"created_at", json::value_t::string}})
+        EXPECT_TRUE(n[f].type() == type ||
+                    (type == json::value_t::number_integer && n[f].is_number_integer()))
             << f << " is " << n[f].type_name();
     EXPECT_EQ(gw.get("/api/v1/notifications/unread-count", token).body["unread"], 2);
     const auto id = std::to_string(n["id"].get<int>());
@@ -201,19 +214,22 @@ TEST(CommerceHttp, NotificationsCountReadAndStayPrivate) {
     EXPECT_EQ(gw.get("/api/v1/notifications/unread-count", token).body["unread"], 1);
     EXPECT_EQ(gw.post("/api/v1/notifications/read-all", json::object(), token).status, 200);
     EXPECT_EQ(gw.get("/api/v1/notifications/unread-count", token).body["unread"], 0);
-    EXPECT_EQ(gw.get("/api/v1/notifications?page=2&page_size=1", token).body["notifications"].size(), 1u);
+    EXPECT_EQ(
+        gw.get("/api/v1/notifications?page=2&page_size=1", token).body["notifications"].size(), 1u);
     EXPECT_EQ(gw.get("/api/v1/notifications?page=0", token).status, 422);
 }
 
 TEST(CommerceHttp, CustomerSearchFindsBuyersByInterest) {
     LiveGateway gw;
     const auto token = gw.signUp("finder@example.com", "seller");
-    auto found = gw.post("/api/v1/customers/search", {{"query", "LED照明"}, {"k", 5}, {"page", 1}}, token);
+    auto found =
+        gw.post("/api/v1/customers/search", {{"query", "LED照明"}, {"k", 5}, {"page", 1}}, token);
     ASSERT_EQ(found.status, 200);
     EXPECT_GT(found.body["total"].get<int>(), 0);
     ASSERT_LE(found.body["items"].size(), 5u);
     ASSERT_FALSE(found.body["items"].empty());
-    for (const char* f : {"id", "city", "country", "customer_type", "company_size", "activity_level", "is_synth"})
+    for (const char* f :
+         {"id", "city", "country", "customer_type", "company_size", "activity_level", "is_synth"})
         EXPECT_TRUE(found.body["items"][0].contains(f)) << f;
     EXPECT_EQ(found.body["matched_labels"], json::array({"LED照明"}));
     auto none = gw.post("/api/v1/customers/search", {{"query", "xyzzy"}}, token);
@@ -229,45 +245,55 @@ TEST(CommerceHttp, SummariesFollowTheUsersNegotiations) {
     ASSERT_TRUE(types.body.is_array());
     ASSERT_EQ(types.body.size(), 7u);
     int total = 0;
-    for (const auto& t : types.body) total += t["count"].get<int>();
+    for (const auto& t : types.body)
+        total += t["count"].get<int>();
     EXPECT_EQ(total, 0);
     auto deals = gw.get("/api/v1/negotiations/my-deals", token);
     EXPECT_TRUE(deals.body["deals"].empty());
     EXPECT_EQ(deals.body["summary"]["active_negotiations"], 0);
 
-    ASSERT_EQ(gw.post("/api/v1/match/start", {{"procurement_text", "办公椅"}, {"quantity", 10}}, token).status, 200);
+    ASSERT_EQ(
+        gw.post("/api/v1/match/start", {{"procurement_text", "办公椅"}, {"quantity", 10}}, token)
+            .status,
+        200);
     gw.ctx().clock.advance(30'000);
     deals = gw.get("/api/v1/negotiations/my-deals", token);
     ASSERT_EQ(deals.body["deals"].size(), 1u);
     const auto& d = deals.body["deals"][0];
-    for (const char* f : {"product_name", "quantity", "total_negotiations", "negotiating", "completed",
-                          "terminated", "pending_action", "stalled_total", "stalled_worst"})
+    for (const char* f :
+         {"product_name", "quantity", "total_negotiations", "negotiating", "completed",
+          "terminated", "pending_action", "stalled_total", "stalled_worst"})
         EXPECT_TRUE(d.contains(f)) << f;
     EXPECT_EQ(d["total_negotiations"].get<int>(),
               d["negotiating"].get<int>() + d["completed"].get<int>() + d["terminated"].get<int>());
     types = gw.get("/api/v1/customer-types", token);
     total = 0;
-    for (const auto& t : types.body) total += t["count"].get<int>();
+    for (const auto& t : types.body)
+        total += t["count"].get<int>();
     EXPECT_EQ(total, d["total_negotiations"].get<int>());
 
     auto countries = gw.get("/api/v1/stats/geo/countries", token);
     ASSERT_TRUE(countries.body.is_array());
     ASSERT_FALSE(countries.body.empty());
-    for (const char* f : {"iso2", "lat", "lng", "customer_count"}) EXPECT_TRUE(countries.body[0].contains(f)) << f;
+    for (const char* f : {"iso2", "lat", "lng", "customer_count"})
+        EXPECT_TRUE(countries.body[0].contains(f)) << f;
     const auto iso2 = countries.body[0]["iso2"].get<std::string>();
     auto cities = gw.get("/api/v1/stats/geo/country/" + iso2 + "/cities", token);
     ASSERT_FALSE(cities.body.empty());
     const auto city = cities.body[0]["city"].get<std::string>();
     auto people = gw.get("/api/v1/stats/geo/city/" + percentEncode(city) +
-                             "/customers?page=1&page_size=20&iso2=" + iso2, token);
+                             "/customers?page=1&page_size=20&iso2=" + iso2,
+                         token);
     ASSERT_EQ(people.status, 200);
     ASSERT_FALSE(people.body["items"].empty());
-    for (const char* f : {"id", "name", "customer_type"}) EXPECT_TRUE(people.body["items"][0].contains(f)) << f;
+    for (const char* f : {"id", "name", "customer_type"})
+        EXPECT_TRUE(people.body["items"][0].contains(f)) << f;
 
     auto alerts = gw.get("/api/v1/alerts/me", token);
     EXPECT_TRUE(alerts.body["alerts"].is_array());
     auto digest = gw.get("/api/v1/digest/me", token);
-    for (const char* f : {"has_changes", "new_inquiries", "new_quotes", "new_deals", "real_sellers", "slot", "baseline"})
+    for (const char* f : {"has_changes", "new_inquiries", "new_quotes", "new_deals", "real_sellers",
+                          "slot", "baseline"})
         EXPECT_TRUE(digest.body.contains(f)) << f;
     EXPECT_EQ(digest.body["baseline"], true);
     EXPECT_EQ(gw.get("/api/v1/stats/geo/countries").status, 200);
@@ -300,7 +326,8 @@ std::string base64(const std::string& bytes) {
 } // namespace
 
 TEST(PictureMatching, ReadsThePngTextChunk) {
-    EXPECT_EQ(tessam::services::pngTextChunk(pngWithText("tessam:text", "办公椅"), "tessam:text"), "办公椅");
+    EXPECT_EQ(tessam::services::pngTextChunk(pngWithText("tessam:text", "办公椅"), "tessam:text"),
+              "办公椅");
     EXPECT_FALSE(tessam::services::pngTextChunk(pngWithText("Comment", "办公椅"), "tessam:text"));
     EXPECT_FALSE(tessam::services::pngTextChunk("not a png", "tessam:text"));
     auto truncated = pngWithText("tessam:text", "办公椅");
@@ -312,7 +339,10 @@ TEST(PictureMatching, ReadsThePngTextChunk) {
 
 TEST(PictureMatching, AnswersOnlyWhenARecogniserIsConfigured) {
     const json body = {{"image_b64", base64(pngWithText("tessam:text", "ergonomic office chair"))},
-                       {"mime_type", "image/png"}, {"extra_text", nullptr}, {"quantity", nullptr}, {"top_k", 3}};
+                       {"mime_type", "image/png"},
+                       {"extra_text", nullptr},
+                       {"quantity", nullptr},
+                       {"top_k", 3}};
     {
         LiveGateway gw;
         const auto token = gw.signUp("eyes@example.com");
@@ -334,7 +364,9 @@ TEST(PictureMatching, AnswersOnlyWhenARecogniserIsConfigured) {
     EXPECT_TRUE(on.body["total"].is_number_integer());
 
     json drawing = {{"image_b64", base64(pngWithText("tessam:text", "bracket; width: 40mm"))},
-                    {"mime_type", "image/png"}, {"drawing_text", nullptr}, {"quantity", 2}};
+                    {"mime_type", "image/png"},
+                    {"drawing_text", nullptr},
+                    {"quantity", 2}};
     auto d = gw.post("/api/v1/match/drawing", drawing, token);
     ASSERT_EQ(d.status, 200);
     EXPECT_EQ(d.body["params"]["width"], "40mm");
@@ -349,7 +381,11 @@ TEST(PriceRange, ReadsTheNumbersOfTheText) {
     struct Case {
         const char* text;
         std::optional<double> min, max;
-    } cases[] = {{"USD 12-15/pc", 12, 15}, {"¥3.5", 3.5, 3.5}, {"15 - 12", 12, 15}, {"ask", {}, {}}, {"", {}, {}}};
+    } cases[] = {{"USD 12-15/pc", 12, 15},
+                 {"¥3.5", 3.5, 3.5},
+                 {"15 - 12", 12, 15},
+                 {"ask", {}, {}},
+                 {"", {}, {}}};
     for (const auto& c : cases) {
         const auto r = tessam::services::parsePriceRange(c.text);
         EXPECT_EQ(r.min, c.min) << c.text;

@@ -18,7 +18,8 @@ LiveGateway::LiveGateway(http::Settings settings)
     if (port_ <= 0) throw std::runtime_error("cannot bind a loopback port");
     thread_ = std::thread([this] { gateway_->serve(); });
     // stop() only reaches a server whose accept loop has started, so wait for that.
-    while (!gateway_->running()) std::this_thread::yield();
+    while (!gateway_->running())
+        std::this_thread::yield();
 }
 
 LiveGateway::~LiveGateway() {
@@ -50,8 +51,8 @@ Answer LiveGateway::get(const std::string& path, const std::string& token) {
 Answer LiveGateway::post(const std::string& path, const json& body, const std::string& token,
                          httplib::Headers extra) {
     httplib::Client c("127.0.0.1", port_);
-    return finish(c.Post(path.c_str(), auth(token, std::move(extra)), body.dump(),
-                         "application/json"));
+    return finish(
+        c.Post(path.c_str(), auth(token, std::move(extra)), body.dump(), "application/json"));
 }
 
 Answer LiveGateway::put(const std::string& path, const json& body, const std::string& token) {

@@ -3,9 +3,8 @@
 #include "market/quotes.hpp"
 #include "market/report.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace tessam::market;
 
@@ -13,7 +12,8 @@ namespace {
 std::vector<Candidate> shelf() {
     return {
         {1, "14寸轻薄笔记本电脑", "14-inch thin and light laptop", "笔记本电脑", "Laptops"},
-        {2, "真无线蓝牙耳机 降噪", "True wireless noise cancelling earbuds", "蓝牙耳机", "Bluetooth earphones"},
+        {2, "真无线蓝牙耳机 降噪", "True wireless noise cancelling earbuds", "蓝牙耳机",
+         "Bluetooth earphones"},
         {3, "LED灯带 5米 RGB", "5m RGB LED strip light", "LED照明", "LED lighting"},
         {4, "人体工学办公椅", "Ergonomic office chair", "家具", "Furniture"},
         {5, "不锈钢螺丝 M6", "M6 stainless steel screw", "五金工具", "Hardware tools"},
@@ -45,7 +45,8 @@ TEST(Matching, FindsTheProductInChineseAndEnglish) {
 }
 
 TEST(Matching, UnrelatedTextMatchesNothing) {
-    for (const char* q : {"xyzzy quantum flux", "量子计算机服务", "", "   ", "1000 台", "我要采购"}) {
+    for (const char* q :
+         {"xyzzy quantum flux", "量子计算机服务", "", "   ", "1000 台", "我要采购"}) {
         EXPECT_TRUE(rankCandidates(q, shelf(), kMatchFloor, 10).empty()) << q;
     }
 }
@@ -91,11 +92,13 @@ TEST(QuoteSchedule, IsDeterministicAndInsideTheTimeToLive) {
     // Most suppliers answer, some do not.
     EXPECT_GT(responders, 300);
     EXPECT_LT(responders, 390);
-    EXPECT_NE(planQuote(77, 0, 0, 120, terms).arrivesAtMs, planQuote(78, 0, 0, 120, terms).arrivesAtMs);
+    EXPECT_NE(planQuote(77, 0, 0, 120, terms).arrivesAtMs,
+              planQuote(78, 0, 0, 120, terms).arrivesAtMs);
 }
 
 namespace {
-ArrivedQuote quote(double price, double score, bool synthetic = true, int trust = 80, int lead = 20) {
+ArrivedQuote quote(double price, double score, bool synthetic = true, int trust = 80,
+                   int lead = 20) {
     ArrivedQuote q;
     q.supplier = "S" + std::to_string(static_cast<int>(price));
     q.unitPrice = price;
@@ -118,8 +121,8 @@ TEST(Report, TiersSplitAtTheirBoundaries) {
     ReportInput in;
     in.status = "closed";
     in.fanout = 6;
-    in.quotes = {quote(10, 0.7), quote(20, 0.95), quote(30, 0.69), quote(40, 0.5), quote(50, 0.49),
-                 quote(60, 0.0)};
+    in.quotes = {quote(10, 0.7), quote(20, 0.95), quote(30, 0.69),
+                 quote(40, 0.5), quote(50, 0.49), quote(60, 0.0)};
     const auto r = buildReport(in);
     EXPECT_EQ(r["tiers"]["high_match(>=0.7)"]["count"], 2);
     EXPECT_EQ(r["tiers"]["high_match(>=0.7)"]["mean"], 15.0);
@@ -132,7 +135,8 @@ TEST(Report, TiersSplitAtTheirBoundaries) {
     EXPECT_EQ(r["price"]["mean"], 35.0);
     EXPECT_EQ(r["coverage"]["response_rate"], 1.0);
     int counted = 0;
-    for (const auto& b : r["price"]["distribution"]) counted += b["count"].get<int>();
+    for (const auto& b : r["price"]["distribution"])
+        counted += b["count"].get<int>();
     EXPECT_EQ(counted, 6);
 }
 
@@ -180,9 +184,9 @@ TEST(Report, ProvenanceVerdictAndLanguage) {
     const auto r = buildReport(zh);
     const auto& cands = r["advisor"]["top_candidates"];
     ASSERT_EQ(cands.size(), 3u);
-    EXPECT_EQ(cands[0]["price"], 10.0);           // best price
-    EXPECT_EQ(cands[1]["trust"], 95);             // most trusted
-    EXPECT_EQ(cands[2]["lead_time_days"], 5);     // fastest
+    EXPECT_EQ(cands[0]["price"], 10.0);       // best price
+    EXPECT_EQ(cands[1]["trust"], 95);         // most trusted
+    EXPECT_EQ(cands[2]["lead_time_days"], 5); // fastest
     EXPECT_EQ(cands[0]["label"], "价格最优");
 }
 

@@ -45,8 +45,8 @@ TEST_F(TokenTest, RejectsForgedAndMalformedTokens) {
     const auto spliced = token.substr(0, dot1 + 1) +
                          other.substr(other.find('.') + 1, other.rfind('.') - other.find('.') - 1) +
                          token.substr(dot2);
-    const auto noneAlg = base64UrlEncode(R"({"alg":"none"})") + token.substr(dot1, dot2 - dot1) +
-                         ".";
+    const auto noneAlg =
+        base64UrlEncode(R"({"alg":"none"})") + token.substr(dot1, dot2 - dot1) + ".";
     struct Case {
         const char* name;
         std::string token;

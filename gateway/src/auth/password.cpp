@@ -1,7 +1,6 @@
 #include "auth/password.hpp"
 
 #include <sodium.h>
-
 #include <stdexcept>
 
 namespace tessam::auth {

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 #include <sodium.h>
-
 #include <vector>
 
 namespace tessam::auth {

@@ -18,11 +18,23 @@ private:
     std::string detail_;
 };
 
-inline ApiError badRequest(std::string detail) { return ApiError(400, std::move(detail)); }
-inline ApiError unauthorized(std::string detail) { return ApiError(401, std::move(detail)); }
-inline ApiError forbidden(std::string detail) { return ApiError(403, std::move(detail)); }
-inline ApiError notFound(std::string detail) { return ApiError(404, std::move(detail)); }
-inline ApiError conflict(std::string detail) { return ApiError(409, std::move(detail)); }
-inline ApiError unprocessable(std::string detail) { return ApiError(422, std::move(detail)); }
+inline ApiError badRequest(std::string detail) {
+    return ApiError(400, std::move(detail));
+}
+inline ApiError unauthorized(std::string detail) {
+    return ApiError(401, std::move(detail));
+}
+inline ApiError forbidden(std::string detail) {
+    return ApiError(403, std::move(detail));
+}
+inline ApiError notFound(std::string detail) {
+    return ApiError(404, std::move(detail));
+}
+inline ApiError conflict(std::string detail) {
+    return ApiError(409, std::move(detail));
+}
+inline ApiError unprocessable(std::string detail) {
+    return ApiError(422, std::move(detail));
+}
 
 } // namespace tessam::http

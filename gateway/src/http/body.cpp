@@ -7,7 +7,9 @@
 namespace tessam::http {
 
 namespace {
-std::string missing(const char* field) { return std::string("field '") + field + "' is required"; }
+std::string missing(const char* field) {
+    return std::string("field '") + field + "' is required";
+}
 std::string wrongType(const char* field, const char* type) {
     return std::string("field '") + field + "' must be " + type;
 }

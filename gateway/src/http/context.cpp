@@ -4,7 +4,6 @@
 #include "store/migrations.hpp"
 
 #include <sodium.h>
-
 #include <stdexcept>
 
 namespace tessam::http {

@@ -14,10 +14,10 @@ namespace tessam::http {
 struct Settings {
     std::string dbPath = ":memory:";
     std::vector<std::string> corsOrigins;
-    bool testClock = false;              // enables POST /test/clock
+    bool testClock = false;               // enables POST /test/clock
     std::size_t maxBodyBytes = 12u << 20; // a photo in base64 fits; anything larger is a 413
     std::int64_t tokenTtlSeconds = 7 * 24 * 3600;
-    bool pngTextRecognizer = false;      // reads a PNG's "tessam:text" chunk as what the picture shows
+    bool pngTextRecognizer = false; // reads a PNG's "tessam:text" chunk as what the picture shows
 };
 
 std::vector<std::string> defaultCorsOrigins(const std::string& appOrigin);

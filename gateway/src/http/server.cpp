@@ -32,22 +32,42 @@ httplib::Server::Handler Router::wrap(Handler h) {
     };
 }
 
-void Router::get(const std::string& pattern, Handler h) { server_.Get(pattern, wrap(std::move(h))); }
+void Router::get(const std::string& pattern, Handler h) {
+    server_.Get(pattern, wrap(std::move(h)));
+}
 void Router::post(const std::string& pattern, Handler h) {
     server_.Post(pattern, wrap(std::move(h)));
 }
-void Router::put(const std::string& pattern, Handler h) { server_.Put(pattern, wrap(std::move(h))); }
+void Router::put(const std::string& pattern, Handler h) {
+    server_.Put(pattern, wrap(std::move(h)));
+}
 
 namespace {
 const char* statusDetail(int status) {
     switch (status) {
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 413: return "request body too large";
-    case 414: return "request address too long";
-    default: return "request failed";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "request body too large";
+    case 414:
+        return "request address too long";
+    default:
+        return "request failed";
     }
+}
+
+bool allowOrigin(const Settings& settings, const httplib::Request& req, httplib::Response& res) {
+    const auto origin = req.get_header_value("Origin");
+    const auto& allowed = settings.corsOrigins;
+    if (origin.empty() || std::find(allowed.begin(), allowed.end(), origin) == allowed.end())
+        return false;
+    res.set_header("Access-Control-Allow-Origin", origin);
+    res.set_header("Vary", "Origin");
+    return true;
 }
 } // namespace
 
@@ -63,14 +83,7 @@ Gateway::Gateway(Settings settings) : ctx_(std::make_unique<Context>(std::move(s
     server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
 
     server_.set_pre_routing_handler([&ctx](const httplib::Request& req, httplib::Response& res) {
-        const auto origin = req.get_header_value("Origin");
-        const auto& allowed = ctx.settings.corsOrigins;
-        const bool known =
-            !origin.empty() && std::find(allowed.begin(), allowed.end(), origin) != allowed.end();
-        if (known) {
-            res.set_header("Access-Control-Allow-Origin", origin);
-            res.set_header("Vary", "Origin");
-        }
+        const bool known = allowOrigin(ctx.settings, req, res);
         if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
         if (!known) {
             sendError(res, 403, "origin not allowed");
@@ -84,10 +97,11 @@ Gateway::Gateway(Settings settings) : ctx_(std::make_unique<Context>(std::move(s
         return httplib::Server::HandlerResponse::Handled;
     });
 
-    // Anything that ends without a body of its own (unknown route, body over the limit, a request
-    // the parser refused) still answers with the one envelope.
     server_.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request&, httplib::Response& res) {
+        [&ctx](const httplib::Request& req, httplib::Response& res) {
+            // A body refused before routing skipped the pre-routing step, so the browser still
+            // needs the CORS header to read the status.
+            if (!res.has_header("Access-Control-Allow-Origin")) allowOrigin(ctx.settings, req, res);
             if (res.body.empty()) sendError(res, res.status, statusDetail(res.status));
             return httplib::Server::HandlerResponse::Handled;
         }));
@@ -100,14 +114,18 @@ Gateway::Gateway(Settings settings) : ctx_(std::make_unique<Context>(std::move(s
     routes::registerAll(router);
 }
 
-Gateway::~Gateway() { stop(); }
+Gateway::~Gateway() {
+    stop();
+}
 
 int Gateway::bind(int port) {
     if (port == 0) return server_.bind_to_any_port("127.0.0.1");
     return server_.bind_to_port("127.0.0.1", port) ? port : -1;
 }
 
-bool Gateway::serve() { return server_.listen_after_bind(); }
+bool Gateway::serve() {
+    return server_.listen_after_bind();
+}
 
 void Gateway::stop() {
     if (server_.is_running()) server_.stop();

@@ -4,9 +4,8 @@
 #include "http/body.hpp"
 #include "http/context.hpp"
 
-#include <httplib.h>
-
 #include <functional>
+#include <httplib.h>
 #include <memory>
 #include <string>
 

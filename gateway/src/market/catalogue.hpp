@@ -31,6 +31,8 @@ struct Category {
 
 const std::vector<City>& cities();
 const std::vector<Category>& categories();
+// The first listed city of a country, or Shenzhen for a country without one.
+const City& hubFor(const std::string& iso2);
 
 // Migration step: writes the synthetic sellers, products and buyers.
 void seedCatalogue(store::Database& db);

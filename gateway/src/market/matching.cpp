@@ -41,17 +41,19 @@ bool isCjk(char32_t c) {
     return (c >= 0x4e00 && c <= 0x9fff) || (c >= 0x3400 && c <= 0x4dbf) ||
            (c >= 0xf900 && c <= 0xfaff);
 }
-bool isLatinLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 0xc0 && c <= 0x24f); }
+bool isLatinLetter(char32_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 0xc0 && c <= 0x24f);
+}
 
 // Words that say "I want to buy" rather than what is bought.
 // Single characters stay: "台" or "米" are also parts of product words (台灯, 玉米).
-const std::array<std::u32string_view, 12> kFillerZh = {
-    U"我要", U"我想", U"需要", U"采购", U"购买", U"求购", U"寻找", U"想要", U"批发", U"一批",
-    U"左右", U"大约"};
+const std::array<std::u32string_view, 12> kFillerZh = {U"我要", U"我想", U"需要", U"采购",
+                                                       U"购买", U"求购", U"寻找", U"想要",
+                                                       U"批发", U"一批", U"左右", U"大约"};
 const std::array<std::u32string_view, 22> kFillerEn = {
-    U"i",    U"we",    U"want", U"need", U"to",  U"buy",    U"looking", U"for", U"of",     U"a",
-    U"an",   U"the",   U"pcs",  U"pc",   U"units", U"unit", U"pieces",  U"piece", U"sets", U"and",
-    U"some", U"with"};
+    U"i",      U"we",    U"want", U"need", U"to",   U"buy", U"looking", U"for",
+    U"of",     U"a",     U"an",   U"the",  U"pcs",  U"pc",  U"units",   U"unit",
+    U"pieces", U"piece", U"sets", U"and",  U"some", U"with"};
 
 } // namespace
 
@@ -67,9 +69,8 @@ std::u32string normalise(std::string_view utf8) {
     std::u32string word;
     auto flush = [&] {
         if (word.empty()) return;
-        const bool filler =
-            std::find(kFillerEn.begin(), kFillerEn.end(), std::u32string_view(word)) !=
-            kFillerEn.end();
+        const bool filler = std::find(kFillerEn.begin(), kFillerEn.end(),
+                                      std::u32string_view(word)) != kFillerEn.end();
         if (!filler) {
             if (!out.empty() && out.back() != U' ') out.push_back(U' ');
             out += word;
@@ -89,7 +90,8 @@ std::u32string normalise(std::string_view utf8) {
         }
     }
     flush();
-    while (!out.empty() && out.back() == U' ') out.pop_back();
+    while (!out.empty() && out.back() == U' ')
+        out.pop_back();
     return out;
 }
 
@@ -104,14 +106,18 @@ std::unordered_set<std::u32string> grams(std::string_view utf8) {
         }
         std::size_t j = i;
         if (isCjk(text[i])) {
-            while (j < text.size() && isCjk(text[j])) ++j;
+            while (j < text.size() && isCjk(text[j]))
+                ++j;
             const auto run = text.substr(i, j - i);
             if (run.size() == 1) out.insert(run);
-            for (std::size_t k = 0; k + 1 < run.size(); ++k) out.insert(run.substr(k, 2));
+            for (std::size_t k = 0; k + 1 < run.size(); ++k)
+                out.insert(run.substr(k, 2));
         } else {
-            while (j < text.size() && text[j] != U' ' && !isCjk(text[j])) ++j;
+            while (j < text.size() && text[j] != U' ' && !isCjk(text[j]))
+                ++j;
             const auto padded = U" " + text.substr(i, j - i) + U" ";
-            for (std::size_t k = 0; k + 2 < padded.size(); ++k) out.insert(padded.substr(k, 3));
+            for (std::size_t k = 0; k + 2 < padded.size(); ++k)
+                out.insert(padded.substr(k, 3));
         }
         i = j;
     }
@@ -122,7 +128,8 @@ double similarity(const std::unordered_set<std::u32string>& query,
                   const std::unordered_set<std::u32string>& title) {
     if (query.empty() || title.empty()) return 0;
     std::size_t shared = 0;
-    for (const auto& g : query) shared += title.count(g);
+    for (const auto& g : query)
+        shared += title.count(g);
     if (shared == 0) return 0;
     const double titleCovered = static_cast<double>(shared) / static_cast<double>(title.size());
     const double queryExplained = static_cast<double>(shared) / static_cast<double>(query.size());

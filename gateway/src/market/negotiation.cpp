@@ -15,7 +15,9 @@ std::string price(double v, const std::string& currency) {
     std::snprintf(buf, sizeof buf, "%.2f %s", v, currency.c_str());
     return buf;
 }
-double cents(double v) { return std::round(v * 100.0) / 100.0; }
+double cents(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
 } // namespace
 
 NegotiationState negotiationAt(const NegotiationPlan& plan, std::int64_t nowMs) {
@@ -29,7 +31,8 @@ NegotiationState negotiationAt(const NegotiationPlan& plan, std::int64_t nowMs) 
     std::optional<int> stallRound;
     std::string stallReason;
     if (unit(seed, 15) < 0.2) {
-        static const std::array<const char*, 3> reasons = {"no_key", "key_error", "quota_exhausted"};
+        static const std::array<const char*, 3> reasons = {"no_key", "key_error",
+                                                           "quota_exhausted"};
         stallRound = 1 + static_cast<int>(unit(seed, 16) * std::max(1, plan.maxRounds - 1));
         stallReason = reasons[static_cast<std::size_t>(unit(seed, 17) * 3) % 3];
     }
@@ -41,8 +44,8 @@ NegotiationState negotiationAt(const NegotiationPlan& plan, std::int64_t nowMs) 
         return s;
     }
     s.stage = "combat";
-    const int reached = static_cast<int>(std::min<std::int64_t>(
-        plan.maxRounds, 1 + (elapsed - kScanMs) / kRoundMs));
+    const int reached = static_cast<int>(
+        std::min<std::int64_t>(plan.maxRounds, 1 + (elapsed - kScanMs) / kRoundMs));
     double sellerAsk = plan.openingPrice;
     double buyerOffer = plan.targetPrice * 0.92;
     for (int r = 1; r <= reached; ++r) {
@@ -54,8 +57,9 @@ NegotiationState negotiationAt(const NegotiationPlan& plan, std::int64_t nowMs) 
         buyerOffer = cents(std::min(ceiling, buyerOffer * (1.0 + buyerStep)));
         s.messages.push_back(
             {r, "buyer_agent",
-             plan.zh ? "第 " + std::to_string(r) + " 轮：我方可出价 " + price(buyerOffer, plan.currency) +
-                           "，采购 " + std::to_string(plan.quantity) + " 件「" + plan.productTitle + "」。"
+             plan.zh ? "第 " + std::to_string(r) + " 轮：我方可出价 " +
+                           price(buyerOffer, plan.currency) + "，采购 " +
+                           std::to_string(plan.quantity) + " 件「" + plan.productTitle + "」。"
                      : "Round " + std::to_string(r) + ": we can offer " +
                            price(buyerOffer, plan.currency) + " per piece for " +
                            std::to_string(plan.quantity) + " × " + plan.productTitle + ".",
@@ -66,12 +70,14 @@ NegotiationState negotiationAt(const NegotiationPlan& plan, std::int64_t nowMs) 
         s.currentPrice = meet ? std::min(sellerAsk, std::max(buyerOffer, sellerAsk)) : sellerAsk;
         s.messages.push_back(
             {r, "seller_agent",
-             meet ? (plan.zh ? "成交：接受单价 " + price(s.currentPrice, plan.currency) + "，可安排打样。"
-                             : "Agreed: " + price(s.currentPrice, plan.currency) +
-                                   " per piece; samples can be arranged.")
-                  : (plan.zh ? "我方可降至 " + price(sellerAsk, plan.currency) + "，这是本轮最优价。"
-                             : "We can come down to " + price(sellerAsk, plan.currency) +
-                                   ", our best for this round."),
+             meet
+                 ? (plan.zh ? "成交：接受单价 " + price(s.currentPrice, plan.currency) +
+                                  "，可安排打样。"
+                            : "Agreed: " + price(s.currentPrice, plan.currency) +
+                                  " per piece; samples can be arranged.")
+                 : (plan.zh ? "我方可降至 " + price(sellerAsk, plan.currency) + "，这是本轮最优价。"
+                            : "We can come down to " + price(sellerAsk, plan.currency) +
+                                  ", our best for this round."),
              at + kRoundMs / 2});
         if (meet) {
             s.stage = "locked";

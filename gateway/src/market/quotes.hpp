@@ -15,7 +15,7 @@ struct ProductTerms {
 };
 
 struct PlannedQuote {
-    bool responds = false;   // some suppliers let the inquiry lapse
+    bool responds = false; // some suppliers let the inquiry lapse
     std::int64_t arrivesAtMs = 0;
     double unitPrice = 0;
     int moq = 1;

@@ -14,7 +14,9 @@ constexpr std::uint64_t mix(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
-constexpr std::uint64_t mix(std::uint64_t a, std::uint64_t b) { return mix(a ^ mix(b)); }
+constexpr std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
+    return mix(a ^ mix(b));
+}
 
 // A number in [0, 1) drawn from (seed, stream).
 constexpr double unit(std::uint64_t seed, std::uint64_t stream) {

@@ -10,14 +10,20 @@ namespace tessam::market {
 using nlohmann::json;
 
 namespace {
-json orNull(const std::optional<double>& v) { return v ? json(*v) : json(); }
-double round2(double v) { return std::round(v * 100.0) / 100.0; }
+json orNull(const std::optional<double>& v) {
+    return v ? json(*v) : json();
+}
+double round2(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
 std::string money(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, v < 10 ? "%.2f" : "%.0f", v);
     return buf;
 }
-std::string tr(bool zh, const char* z, const char* e) { return zh ? z : e; }
+std::string tr(bool zh, const char* z, const char* e) {
+    return zh ? z : e;
+}
 } // namespace
 
 std::optional<double> median(std::vector<double> values) {
@@ -97,16 +103,18 @@ json buildReport(const ReportInput& in) {
     } else if (quoted >= 3 && highCount >= 1) {
         verdict = {{"level", "feasible"},
                    {"label", tr(zh, "可行", "Feasible")},
-                   {"headline", tr(zh, "市场供应充足，可以启动谈判", "Supply is ample; negotiation can start")},
+                   {"headline",
+                    tr(zh, "市场供应充足，可以启动谈判", "Supply is ample; negotiation can start")},
                    {"detail", (zh ? "已收到 " : "") + std::to_string(quoted) +
                                   (zh ? " 份报价，中位价 " : " quotes in, median price ") +
                                   money(*medP) + (zh ? "。" : ".")}};
     } else {
-        verdict = {{"level", "caution"},
-                   {"label", tr(zh, "谨慎", "Caution")},
-                   {"headline", tr(zh, "报价较少或匹配度一般", "Few quotes or a loose match")},
-                   {"detail", tr(zh, "建议补充规格、数量与交期要求后再比较。",
-                                 "Add specifications, quantity and delivery needs before comparing.")}};
+        verdict = {
+            {"level", "caution"},
+            {"label", tr(zh, "谨慎", "Caution")},
+            {"headline", tr(zh, "报价较少或匹配度一般", "Few quotes or a loose match")},
+            {"detail", tr(zh, "建议补充规格、数量与交期要求后再比较。",
+                          "Add specifications, quantity and delivery needs before comparing.")}};
     }
 
     json candidates = json::array();
@@ -126,9 +134,8 @@ json buildReport(const ReportInput& in) {
         };
         pick([](const ArrivedQuote& a, const ArrivedQuote& b) { return a.unitPrice < b.unitPrice; },
              "best_price", "价格最优", "Best price", "报价最低", "Lowest unit price");
-        pick([](const ArrivedQuote& a, const ArrivedQuote& b) {
-                 return a.trust.value_or(0) > b.trust.value_or(0);
-             },
+        pick([](const ArrivedQuote& a,
+                const ArrivedQuote& b) { return a.trust.value_or(0) > b.trust.value_or(0); },
              "most_trusted", "诚信最高", "Most trusted", "诚信分最高", "Highest trust score");
         pick([](const ArrivedQuote& a, const ArrivedQuote& b) { return a.leadDays < b.leadDays; },
              "fastest", "交期最快", "Fastest", "交期最短", "Shortest lead time");
@@ -148,15 +155,17 @@ json buildReport(const ReportInput& in) {
                                           "Run the top candidates side by side so each concession "
                                           "is measured against the others.")}});
     } else {
-        strategy.push_back({{"key", "wait"},
-                            {"title", tr(zh, "等待更多报价", "Wait for more quotes")},
-                            {"advice", tr(zh, "报价到齐后再锁定候选。", "Lock candidates once quotes are in.")}});
+        strategy.push_back(
+            {{"key", "wait"},
+             {"title", tr(zh, "等待更多报价", "Wait for more quotes")},
+             {"advice", tr(zh, "报价到齐后再锁定候选。", "Lock candidates once quotes are in.")}});
     }
     if (quoted > 0 && synthetic == quoted)
-        risks.push_back({{"level", "medium"},
-                         {"title", tr(zh, "全部为模拟报价", "All quotes are simulated")},
-                         {"advice", tr(zh, "这些报价用于演示，不代表真实行情。",
-                                       "These quotes demonstrate the flow and are not market prices.")}});
+        risks.push_back(
+            {{"level", "medium"},
+             {"title", tr(zh, "全部为模拟报价", "All quotes are simulated")},
+             {"advice", tr(zh, "这些报价用于演示，不代表真实行情。",
+                           "These quotes demonstrate the flow and are not market prices.")}});
     if (minP && maxP && *minP > 0 && *maxP / *minP > 1.5)
         risks.push_back({{"level", "high"},
                          {"title", tr(zh, "价差较大", "Wide price spread")},
@@ -166,7 +175,8 @@ json buildReport(const ReportInput& in) {
     if (quoted > 0 && quoted < 3)
         risks.push_back({{"level", "low"},
                          {"title", tr(zh, "样本偏少", "Few data points")},
-                         {"advice", tr(zh, "报价数量少，统计仅供参考。", "With few quotes the figures are indicative only.")}});
+                         {"advice", tr(zh, "报价数量少，统计仅供参考。",
+                                       "With few quotes the figures are indicative only.")}});
 
     const double responseRate = in.fanout > 0 ? static_cast<double>(quoted) / in.fanout : 0.0;
     return {
@@ -191,7 +201,8 @@ json buildReport(const ReportInput& in) {
           {"quotes_synthetic", synthetic},
           {"has_synthetic", synthetic > 0},
           {"synthetic_only", quoted > 0 && synthetic == quoted}}},
-        {"note", synthetic > 0 ? tr(zh, "含 AI 模拟报价，仅供演示。", "Includes AI-simulated quotes for demonstration.")
+        {"note", synthetic > 0 ? tr(zh, "含 AI 模拟报价，仅供演示。",
+                                    "Includes AI-simulated quotes for demonstration.")
                                : std::string()},
         {"advisor",
          {{"verdict", verdict},

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +14,8 @@ struct ArrivedQuote {
     double unitPrice = 0;
     int moq = 0;
     int leadDays = 0;
-    double matchScore = 0;     // 0..1
-    std::optional<int> trust;  // 0..100; real suppliers have none until they trade
+    double matchScore = 0;    // 0..1
+    std::optional<int> trust; // 0..100; real suppliers have none until they trade
     bool synthetic = true;
 };
 

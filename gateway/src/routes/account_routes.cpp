@@ -7,8 +7,9 @@ using http::json;
 
 void registerAccountRoutes(http::Router& r) {
     r.get("/health", [](const httplib::Request&, http::Context&) { return json{{"ok", true}}; });
-    r.get("/api/v1/health",
-          [](const httplib::Request&, http::Context&) { return json{{"ok", true}}; });
+    r.get("/api/v1/health", [](const httplib::Request&, http::Context&) {
+        return json{{"ok", true}};
+    });
 
     r.post("/api/v1/auth/register", [](const httplib::Request& req, http::Context& ctx) {
         const json body = http::parseObject(req.body);
@@ -19,8 +20,7 @@ void registerAccountRoutes(http::Router& r) {
         reg.password = http::requireString(body, "password");
         if (reg.password.size() < services::kMinPasswordLength)
             throw http::unprocessable("field 'password' must have at least " +
-                                      std::to_string(services::kMinPasswordLength) +
-                                      " characters");
+                                      std::to_string(services::kMinPasswordLength) + " characters");
         reg.role = http::optString(body, "role").value_or("buyer");
         if (reg.role != "buyer" && reg.role != "seller")
             throw http::unprocessable("field 'role' must be \"buyer\" or \"seller\"");

@@ -72,7 +72,8 @@ void registerCommerceRoutes(http::Router& r) {
         const json body = http::parseObject(req.body);
         const auto slider = http::optInteger(body, "slider");
         const auto pool = http::optInteger(body, "pool_percent");
-        if (!slider && !pool) throw http::unprocessable("field 'slider' or 'pool_percent' is required");
+        if (!slider && !pool)
+            throw http::unprocessable("field 'slider' or 'pool_percent' is required");
         if (slider && (*slider < 0 || *slider > 100))
             throw http::unprocessable("field 'slider' must be from 0 to 100");
         if (pool && (*pool < 1 || *pool > 100))
@@ -100,18 +101,20 @@ void registerCommerceRoutes(http::Router& r) {
         const int size = http::queryInt(req.get_param_value("page_size"), "page_size", 20, 1, 100);
         return services::listNotifications(ctx, user, page, size);
     });
-    r.get("/api/v1/notifications/unread-count", [](const httplib::Request& req, http::Context& ctx) {
-        return services::unreadCount(ctx, services::requireUser(req, ctx));
-    });
+    r.get("/api/v1/notifications/unread-count",
+          [](const httplib::Request& req, http::Context& ctx) {
+              return services::unreadCount(ctx, services::requireUser(req, ctx));
+          });
     r.post("/api/v1/notifications/read-all", [](const httplib::Request& req, http::Context& ctx) {
         services::markAllRead(ctx, services::requireUser(req, ctx));
         return json{{"ok", true}};
     });
-    r.post(R"(/api/v1/notifications/(\d+)/read)", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
-        services::markRead(ctx, user, http::pathId(req.matches[1]));
-        return json{{"ok", true}};
-    });
+    r.post(R"(/api/v1/notifications/(\d+)/read)",
+           [](const httplib::Request& req, http::Context& ctx) {
+               const auto user = services::requireUser(req, ctx);
+               services::markRead(ctx, user, http::pathId(req.matches[1]));
+               return json{{"ok", true}};
+           });
 }
 
 } // namespace tessam::routes

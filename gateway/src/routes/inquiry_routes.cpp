@@ -20,10 +20,12 @@ services::BroadcastRequest broadcastFrom(const json& body, bool guest) {
         return r;
     }
     r.quantity = http::optInteger(body, "quantity");
-    if (r.quantity && *r.quantity <= 0) throw http::unprocessable("field 'quantity' must be positive");
+    if (r.quantity && *r.quantity <= 0)
+        throw http::unprocessable("field 'quantity' must be positive");
     r.currency = http::optString(body, "currency").value_or("CNY");
     r.topK = static_cast<int>(http::optInteger(body, "top_k").value_or(50));
-    if (r.topK < 1 || r.topK > 200) throw http::unprocessable("field 'top_k' must be from 1 to 200");
+    if (r.topK < 1 || r.topK > 200)
+        throw http::unprocessable("field 'top_k' must be from 1 to 200");
     r.ttlSeconds = static_cast<int>(http::optInteger(body, "quote_ttl_seconds").value_or(120));
     if (r.ttlSeconds < 10 || r.ttlSeconds > 3600)
         throw http::unprocessable("field 'quote_ttl_seconds' must be from 10 to 3600");
@@ -34,12 +36,14 @@ services::BroadcastRequest broadcastFrom(const json& body, bool guest) {
 void registerInquiryRoutes(http::Router& r) {
     r.post("/api/v1/inquiry/broadcast", [](const httplib::Request& req, http::Context& ctx) {
         const auto user = services::requireUser(req, ctx);
-        return services::broadcastInquiry(ctx, user, broadcastFrom(http::parseObject(req.body), false));
+        return services::broadcastInquiry(ctx, user,
+                                          broadcastFrom(http::parseObject(req.body), false));
     });
-    r.post("/api/v1/inquiry/broadcast-anonymous", [](const httplib::Request& req, http::Context& ctx) {
-        return services::broadcastInquiry(ctx, std::nullopt,
-                                          broadcastFrom(http::parseObject(req.body), true));
-    });
+    r.post("/api/v1/inquiry/broadcast-anonymous",
+           [](const httplib::Request& req, http::Context& ctx) {
+               return services::broadcastInquiry(ctx, std::nullopt,
+                                                 broadcastFrom(http::parseObject(req.body), true));
+           });
     r.get(R"(/api/v1/inquiry/public/([0-9a-f]{1,128})/report)",
           [](const httplib::Request& req, http::Context& ctx) {
               return services::publicInquiryReport(ctx, req.matches[1], reportInChinese(req));
@@ -47,28 +51,33 @@ void registerInquiryRoutes(http::Router& r) {
     r.get("/api/v1/inquiry/quotes/mine", [](const httplib::Request& req, http::Context& ctx) {
         return services::sellerQuotes(ctx, services::requireUser(req, ctx));
     });
-    r.post(R"(/api/v1/inquiry/quotes/(\d+)/confirm)", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
-        services::confirmQuote(ctx, user, http::pathId(req.matches[1]));
-        return json{{"ok", true}};
-    });
-    r.post(R"(/api/v1/inquiry/quotes/(\d+)/revise)", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
-        const json body = http::parseObject(req.body);
-        services::QuoteRevision rev;
-        rev.unitPrice = http::requireNumber(body, "unit_price");
-        if (rev.unitPrice <= 0) throw http::unprocessable("field 'unit_price' must be positive");
-        rev.moq = static_cast<int>(http::requireInteger(body, "moq"));
-        rev.leadDays = static_cast<int>(http::requireInteger(body, "lead_time_days"));
-        rev.validityHours = static_cast<int>(http::requireInteger(body, "validity_hours"));
-        if (rev.moq < 1 || rev.leadDays < 0 || rev.validityHours < 1)
-            throw http::unprocessable("fields 'moq', 'lead_time_days' and 'validity_hours' must be positive");
-        services::reviseQuote(ctx, user, http::pathId(req.matches[1]), rev);
-        return json{{"ok", true}};
-    });
+    r.post(R"(/api/v1/inquiry/quotes/(\d+)/confirm)",
+           [](const httplib::Request& req, http::Context& ctx) {
+               const auto user = services::requireUser(req, ctx);
+               services::confirmQuote(ctx, user, http::pathId(req.matches[1]));
+               return json{{"ok", true}};
+           });
+    r.post(R"(/api/v1/inquiry/quotes/(\d+)/revise)",
+           [](const httplib::Request& req, http::Context& ctx) {
+               const auto user = services::requireUser(req, ctx);
+               const json body = http::parseObject(req.body);
+               services::QuoteRevision rev;
+               rev.unitPrice = http::requireNumber(body, "unit_price");
+               if (rev.unitPrice <= 0)
+                   throw http::unprocessable("field 'unit_price' must be positive");
+               rev.moq = static_cast<int>(http::requireInteger(body, "moq"));
+               rev.leadDays = static_cast<int>(http::requireInteger(body, "lead_time_days"));
+               rev.validityHours = static_cast<int>(http::requireInteger(body, "validity_hours"));
+               if (rev.moq < 1 || rev.leadDays < 0 || rev.validityHours < 1)
+                   throw http::unprocessable(
+                       "fields 'moq', 'lead_time_days' and 'validity_hours' must be positive");
+               services::reviseQuote(ctx, user, http::pathId(req.matches[1]), rev);
+               return json{{"ok", true}};
+           });
     r.get(R"(/api/v1/inquiry/(\d+)/report)", [](const httplib::Request& req, http::Context& ctx) {
         const auto user = services::requireUser(req, ctx);
-        return services::inquiryReport(ctx, user, http::pathId(req.matches[1]), reportInChinese(req));
+        return services::inquiryReport(ctx, user, http::pathId(req.matches[1]),
+                                       reportInChinese(req));
     });
     r.get(R"(/api/v1/inquiry/(\d+))", [](const httplib::Request& req, http::Context& ctx) {
         const auto user = services::requireUser(req, ctx);

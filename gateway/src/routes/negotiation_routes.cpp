@@ -22,7 +22,8 @@ services::PictureRequest pictureFrom(const json& body) {
     if (!r.extraText) r.extraText = http::optString(body, "drawing_text");
     r.quantity = http::optInteger(body, "quantity");
     r.topK = static_cast<int>(http::optInteger(body, "top_k").value_or(10));
-    if (r.topK < 1 || r.topK > 100) throw http::unprocessable("field 'top_k' must be from 1 to 100");
+    if (r.topK < 1 || r.topK > 100)
+        throw http::unprocessable("field 'top_k' must be from 1 to 100");
     return r;
 }
 } // namespace
@@ -37,7 +38,8 @@ void registerNegotiationRoutes(http::Router& r) {
         if (m.quantity <= 0) throw http::unprocessable("field 'quantity' must be positive");
         m.currency = http::optString(body, "currency").value_or("CNY");
         m.topK = static_cast<int>(http::optInteger(body, "top_k").value_or(50));
-        if (m.topK < 1 || m.topK > 200) throw http::unprocessable("field 'top_k' must be from 1 to 200");
+        if (m.topK < 1 || m.topK > 200)
+            throw http::unprocessable("field 'top_k' must be from 1 to 200");
         return services::startMatching(ctx, user, m);
     });
     r.post("/api/v1/match/image", [](const httplib::Request& req, http::Context& ctx) {
@@ -55,13 +57,15 @@ void registerNegotiationRoutes(http::Router& r) {
     r.get("/api/v1/negotiations/my-deals", [](const httplib::Request& req, http::Context& ctx) {
         return services::myDeals(ctx, services::requireUser(req, ctx));
     });
-    r.get("/api/v1/negotiations/assist-buttons", [](const httplib::Request& req, http::Context& ctx) {
-        services::requireUser(req, ctx);
-        return services::assistButtons();
-    });
-    r.get("/api/v1/negotiations/deal-results/mine", [](const httplib::Request& req, http::Context& ctx) {
-        return services::dealResults(ctx, services::requireUser(req, ctx));
-    });
+    r.get("/api/v1/negotiations/assist-buttons",
+          [](const httplib::Request& req, http::Context& ctx) {
+              services::requireUser(req, ctx);
+              return services::assistButtons();
+          });
+    r.get("/api/v1/negotiations/deal-results/mine",
+          [](const httplib::Request& req, http::Context& ctx) {
+              return services::dealResults(ctx, services::requireUser(req, ctx));
+          });
     r.post(R"(/api/v1/negotiations/deal-results/(\d+)/confirm)",
            [](const httplib::Request& req, http::Context& ctx) {
                const auto user = services::requireUser(req, ctx);
@@ -72,19 +76,21 @@ void registerNegotiationRoutes(http::Router& r) {
         const auto user = services::requireUser(req, ctx);
         return services::negotiationDetail(ctx, user, negotiationPathId(req.matches[1]));
     });
-    r.post(R"(/api/v1/negotiations/([^/]+)/messages)", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
-        const json body = http::parseObject(req.body);
-        const auto content = http::requireNonBlank(body, "content");
-        if (content.size() > 4000) throw http::unprocessable("field 'content' is longer than 4000 bytes");
-        return services::postMessage(ctx, user, negotiationPathId(req.matches[1]), content);
-    });
-    r.post(R"(/api/v1/negotiations/([^/]+)/human-confirm/request)",
+    r.post(R"(/api/v1/negotiations/([^/]+)/messages)",
            [](const httplib::Request& req, http::Context& ctx) {
                const auto user = services::requireUser(req, ctx);
-               http::parseObject(req.body);
-               return services::requestHumanConfirmation(ctx, user, negotiationPathId(req.matches[1]));
+               const json body = http::parseObject(req.body);
+               const auto content = http::requireNonBlank(body, "content");
+               if (content.size() > 4000)
+                   throw http::unprocessable("field 'content' is longer than 4000 bytes");
+               return services::postMessage(ctx, user, negotiationPathId(req.matches[1]), content);
            });
+    r.post(R"(/api/v1/negotiations/([^/]+)/human-confirm/request)", [](const httplib::Request& req,
+                                                                       http::Context& ctx) {
+        const auto user = services::requireUser(req, ctx);
+        http::parseObject(req.body);
+        return services::requestHumanConfirmation(ctx, user, negotiationPathId(req.matches[1]));
+    });
     r.post(R"(/api/v1/negotiations/([^/]+)/human-confirm/respond)",
            [](const httplib::Request& req, http::Context& ctx) {
                const auto user = services::requireUser(req, ctx);
@@ -92,20 +98,22 @@ void registerNegotiationRoutes(http::Router& r) {
                const auto action = http::requireString(body, "action");
                if (action != "confirm" && action != "decline")
                    throw http::unprocessable("field 'action' must be \"confirm\" or \"decline\"");
-               return services::respondHumanConfirmation(ctx, user, negotiationPathId(req.matches[1]),
-                                                         action == "confirm");
+               return services::respondHumanConfirmation(
+                   ctx, user, negotiationPathId(req.matches[1]), action == "confirm");
            });
-    r.post(R"(/api/v1/contacts/([^/]+)/reveal)", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
-        http::parseObject(req.body);
-        return services::revealContact(ctx, user, negotiationPathId(req.matches[1]));
-    });
+    r.post(R"(/api/v1/contacts/([^/]+)/reveal)",
+           [](const httplib::Request& req, http::Context& ctx) {
+               const auto user = services::requireUser(req, ctx);
+               http::parseObject(req.body);
+               return services::revealContact(ctx, user, negotiationPathId(req.matches[1]));
+           });
     r.post("/api/v1/contracts", [](const httplib::Request& req, http::Context& ctx) {
         const auto user = services::requireUser(req, ctx);
         const json body = http::parseObject(req.body);
         services::ContractRequest c;
         auto it = body.find("negotiation_id");
-        if (it == body.end() || it->is_null()) throw http::unprocessable("field 'negotiation_id' is required");
+        if (it == body.end() || it->is_null())
+            throw http::unprocessable("field 'negotiation_id' is required");
         auto id = it->is_string() ? services::negotiationIdFrom(it->get<std::string>())
                                   : std::optional(http::requireInteger(body, "negotiation_id"));
         if (!id) throw http::unprocessable("field 'negotiation_id' does not name a negotiation");
@@ -126,7 +134,8 @@ void registerNegotiationRoutes(http::Router& r) {
         const auto score = http::requireInteger(body, "score");
         if (score < 1 || score > 5) throw http::unprocessable("field 'score' must be from 1 to 5");
         auto comment = http::optString(body, "comment");
-        if (comment && comment->size() > 2000) throw http::unprocessable("field 'comment' is too long");
+        if (comment && comment->size() > 2000)
+            throw http::unprocessable("field 'comment' is too long");
         services::rateNegotiation(ctx, user, id, static_cast<int>(score), comment);
         return json{{"ok", true}};
     });

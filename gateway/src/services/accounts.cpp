@@ -3,6 +3,7 @@
 #include "auth/password.hpp"
 #include "auth/token.hpp"
 #include "http/api_error.hpp"
+#include "market/catalogue.hpp"
 
 namespace tessam::services {
 
@@ -45,7 +46,8 @@ json registerAccount(http::Context& ctx, const Registration& r) {
         .run();
     const auto id = ctx.db.lastInsertId();
     if (r.role == "seller") {
-        // A registered seller joins the market at once, at the coordinates of its country's hub.
+        // A registered seller joins the market at once, placed at its country's trading hub.
+        const auto& hub = market::hubFor(r.country);
         ctx.db
             .prepare("INSERT INTO sellers(user_id, name, contact_name, phone, email, wechat, city, "
                      "iso2, lat, lng, trust_score, is_synth) "
@@ -55,10 +57,10 @@ json registerAccount(http::Context& ctx, const Registration& r) {
             .bind(3, r.contactName)
             .bind(4, r.phone)
             .bind(5, r.contactEmail)
-            .bind(6, r.country == "CN" || r.country.empty() ? "Shenzhen" : r.country)
-            .bind(7, r.country.empty() ? "CN" : r.country)
-            .bind(8, 22.5431)
-            .bind(9, 114.0579)
+            .bind(6, hub.name)
+            .bind(7, hub.iso2)
+            .bind(8, hub.lat)
+            .bind(9, hub.lng)
             .run();
     }
     notify(ctx, id, "success", "Welcome to Tessam",

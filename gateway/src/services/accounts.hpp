@@ -5,7 +5,6 @@
 #include "services/session.hpp"
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "services/commerce.hpp"
 
 #include "http/api_error.hpp"
+#include "market/catalogue.hpp"
 #include "market/matching.hpp"
 #include "services/market_data.hpp"
 
@@ -24,7 +25,8 @@ json storeJson(store::Statement& st) {
 
 json loadStore(http::Context& ctx, const char* where, std::int64_t key) {
     auto st = ctx.db.prepare(std::string("SELECT id, name, description, published, created_at, "
-                                         "updated_at FROM stores WHERE ") + where);
+                                         "updated_at FROM stores WHERE ") +
+                             where);
     st.bind(1, key);
     if (!st.step()) return nullptr;
     return storeJson(st);
@@ -41,12 +43,19 @@ std::int64_t sellerIdFor(http::Context& ctx, const User& user) {
     auto st = ctx.db.prepare("SELECT id FROM sellers WHERE user_id = ?");
     st.bind(1, user.id);
     if (st.step()) return st.int64(0);
+    auto country = ctx.db.prepare("SELECT country FROM users WHERE id = ?");
+    country.bind(1, user.id);
+    country.step();
+    const auto& hub = market::hubFor(country.text(0));
     ctx.db
         .prepare("INSERT INTO sellers(user_id, name, contact_name, phone, email, wechat, city, "
                  "iso2, lat, lng, trust_score, is_synth) SELECT id, company_name, contact_name, "
-                 "contact_phone, contact_email, '', 'Shenzhen', 'CN', 22.5431, 114.0579, NULL, 0 "
-                 "FROM users WHERE id = ?")
-        .bind(1, user.id)
+                 "contact_phone, contact_email, '', ?, ?, ?, ?, NULL, 0 FROM users WHERE id = ?")
+        .bind(1, hub.name)
+        .bind(2, hub.iso2)
+        .bind(3, hub.lat)
+        .bind(4, hub.lng)
+        .bind(5, user.id)
         .run();
     return ctx.db.lastInsertId();
 }
@@ -73,7 +82,8 @@ std::optional<std::int64_t> leadingInteger(const json& v) {
     if (!v.is_string()) return std::nullopt;
     const auto& s = v.get_ref<const std::string&>();
     std::size_t i = 0;
-    while (i < s.size() && !std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+    while (i < s.size() && !std::isdigit(static_cast<unsigned char>(s[i])))
+        ++i;
     if (i == s.size()) return std::nullopt;
     return std::strtoll(s.c_str() + i, nullptr, 10);
 }
@@ -105,7 +115,10 @@ json createStore(http::Context& ctx, const User& user, const std::string& name,
         .run();
     const auto id = ctx.db.lastInsertId();
     sellerIdFor(ctx, user);
-    ctx.db.prepare("UPDATE sellers SET name = ? WHERE user_id = ?").bind(1, name).bind(2, user.id).run();
+    ctx.db.prepare("UPDATE sellers SET name = ? WHERE user_id = ?")
+        .bind(1, name)
+        .bind(2, user.id)
+        .run();
     auto out = loadStore(ctx, "id = ?", id);
     tx.commit();
     return out;
@@ -116,14 +129,16 @@ json updateStore(http::Context& ctx, const User& user, std::int64_t id, const st
     auto guard = ctx.db.lock();
     store::Transaction tx(ctx.db);
     requireOwnStore(ctx, user, id);
-    ctx.db
-        .prepare("UPDATE stores SET name = ?, description = ?, updated_at = ? WHERE id = ?")
+    ctx.db.prepare("UPDATE stores SET name = ?, description = ?, updated_at = ? WHERE id = ?")
         .bind(1, name)
         .bind(2, description)
         .bind(3, ctx.clock.nowMs())
         .bind(4, id)
         .run();
-    ctx.db.prepare("UPDATE sellers SET name = ? WHERE user_id = ?").bind(1, name).bind(2, user.id).run();
+    ctx.db.prepare("UPDATE sellers SET name = ? WHERE user_id = ?")
+        .bind(1, name)
+        .bind(2, user.id)
+        .run();
     auto out = loadStore(ctx, "id = ?", id);
     tx.commit();
     return out;
@@ -163,11 +178,13 @@ PriceRange parsePriceRange(const std::string& text) {
 
 json listProducts(http::Context& ctx, const User& user) {
     auto guard = ctx.db.lock();
-    auto st = ctx.db.prepare(std::string(kSelectProduct) +
-                             "WHERE seller_id = (SELECT id FROM sellers WHERE user_id = ?) ORDER BY id DESC");
+    auto st = ctx.db.prepare(
+        std::string(kSelectProduct) +
+        "WHERE seller_id = (SELECT id FROM sellers WHERE user_id = ?) ORDER BY id DESC");
     st.bind(1, user.id);
     json list = json::array();
-    while (st.step()) list.push_back(productJson(st));
+    while (st.step())
+        list.push_back(productJson(st));
     return {{"products", list}, {"total", list.size()}};
 }
 
@@ -261,7 +278,8 @@ json searchCustomers(http::Context& ctx, const std::string& query, int k, int pa
                                   cut == std::string::npos ? "" : in.substr(cut + 1), "", ""});
         }
     }
-    const auto matches = market::rankCandidates(query, candidates, market::kMatchFloor, rows.size());
+    const auto matches =
+        market::rankCandidates(query, candidates, market::kMatchFloor, rows.size());
     json items = json::array();
     std::set<std::string> labels;
     const auto start = static_cast<std::size_t>((page - 1) * k);
@@ -300,10 +318,14 @@ json listNotifications(http::Context& ctx, const User& user, int page, int pageS
                         {"content", st.isNull(3) ? json() : json(st.text(3))},
                         {"is_read", st.int64(4) != 0},
                         {"created_at", isoTime(st.int64(5))}});
-    auto total = ctx.db.prepare("SELECT COUNT(*) FROM notifications WHERE user_id = ? AND created_at <= ?");
+    auto total =
+        ctx.db.prepare("SELECT COUNT(*) FROM notifications WHERE user_id = ? AND created_at <= ?");
     total.bind(1, user.id).bind(2, now);
     total.step();
-    return {{"notifications", list}, {"total", total.int64(0)}, {"page", page}, {"page_size", pageSize}};
+    return {{"notifications", list},
+            {"total", total.int64(0)},
+            {"page", page},
+            {"page_size", pageSize}};
 }
 
 json unreadCount(http::Context& ctx, const User& user) {

@@ -30,14 +30,20 @@ struct InquiryRow {
 
 std::optional<InquiryRow> loadInquiry(http::Context& ctx, const char* where, auto key) {
     auto st = ctx.db.prepare(std::string("SELECT id, user_id, created_at, ttl_seconds, matched, "
-                                         "text FROM inquiries WHERE ") + where);
+                                         "text FROM inquiries WHERE ") +
+                             where);
     st.bind(1, key);
     if (!st.step()) return std::nullopt;
-    return InquiryRow{st.int64(0), st.optInt64(1), st.int64(2),
-                      static_cast<int>(st.int64(3)), static_cast<int>(st.int64(4)), st.text(5)};
+    return InquiryRow{st.int64(0),
+                      st.optInt64(1),
+                      st.int64(2),
+                      static_cast<int>(st.int64(3)),
+                      static_cast<int>(st.int64(4)),
+                      st.text(5)};
 }
 
-// A quote counts once it has arrived; a real seller's only after the seller confirmed or revised it.
+// A quote counts once it has arrived; a real seller's only after the seller confirmed or revised
+// it.
 constexpr const char* kVisibleQuote =
     "q.responds = 1 AND q.arrives_at <= ?2 AND q.status IN ('auto', 'confirmed', 'revised')";
 
@@ -58,7 +64,8 @@ json report(http::Context& ctx, const InquiryRow& inq, bool zh) {
     // Suppliers that will never answer stay pending until the time-to-live closes the inquiry.
     int silent = 0;
     {
-        auto st = ctx.db.prepare("SELECT COUNT(*) FROM quotes WHERE inquiry_id = ? AND responds = 0");
+        auto st =
+            ctx.db.prepare("SELECT COUNT(*) FROM quotes WHERE inquiry_id = ? AND responds = 0");
         st.bind(1, inq.id);
         st.step();
         silent = static_cast<int>(st.int64(0));
@@ -101,22 +108,25 @@ json report(http::Context& ctx, const InquiryRow& inq, bool zh) {
 
 } // namespace
 
-json broadcastInquiry(http::Context& ctx, const std::optional<User>& user, const BroadcastRequest& r) {
+json broadcastInquiry(http::Context& ctx, const std::optional<User>& user,
+                      const BroadcastRequest& r) {
     const auto products = loadProducts(ctx);
     auto matches = market::rankCandidates(r.text, candidatesOf(products), market::kMatchFloor,
                                           products.size());
     const bool zh = containsCjk(r.text);
     if (matches.empty()) {
-        return {{"inquiry_id", nullptr},
-                {"status", "no_match"},
-                {"message_code", "no_match_low_score"},
-                {"message", zh ? "该品类供应商较少，建议换关键词" : "Few suppliers match this request"},
-                {"fanout", 0},
-                {"quote_ttl_seconds", r.ttlSeconds},
-                {"suggestions", suggestCategories(r.text, products)}};
+        return {
+            {"inquiry_id", nullptr},
+            {"status", "no_match"},
+            {"message_code", "no_match_low_score"},
+            {"message", zh ? "该品类供应商较少，建议换关键词" : "Few suppliers match this request"},
+            {"fanout", 0},
+            {"quote_ttl_seconds", r.ttlSeconds},
+            {"suggestions", suggestCategories(r.text, products)}};
     }
     const int matched = static_cast<int>(matches.size());
-    if (matches.size() > static_cast<std::size_t>(r.topK)) matches.resize(static_cast<std::size_t>(r.topK));
+    if (matches.size() > static_cast<std::size_t>(r.topK))
+        matches.resize(static_cast<std::size_t>(r.topK));
 
     const auto now = ctx.clock.nowMs();
     const auto seed = freshSeed();
@@ -166,12 +176,9 @@ json broadcastInquiry(http::Context& ctx, const std::optional<User>& user, const
                "Sent to " + std::to_string(matches.size()) + " suppliers.", now);
     tx.commit();
 
-    json out = {{"inquiry_id", inquiryId},
-                {"quote_ttl_seconds", r.ttlSeconds},
-                {"fanout", matches.size()},
-                {"status", "quoting"},
-                {"message_code", "ok"},
-                {"message", ""},
+    json out = {{"inquiry_id", inquiryId},     {"quote_ttl_seconds", r.ttlSeconds},
+                {"fanout", matches.size()},    {"status", "quoting"},
+                {"message_code", "ok"},        {"message", ""},
                 {"suggestions", json::array()}};
     if (guestToken) out["access_token"] = *guestToken;
     return out;
@@ -267,7 +274,8 @@ void confirmQuote(http::Context& ctx, const User& user, std::int64_t quoteId) {
     tx.commit();
 }
 
-void reviseQuote(http::Context& ctx, const User& user, std::int64_t quoteId, const QuoteRevision& r) {
+void reviseQuote(http::Context& ctx, const User& user, std::int64_t quoteId,
+                 const QuoteRevision& r) {
     auto guard = ctx.db.lock();
     store::Transaction tx(ctx.db);
     requireOwnQuote(ctx, user, quoteId);

@@ -6,7 +6,6 @@
 #include "services/session.hpp"
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 
@@ -23,7 +22,8 @@ struct BroadcastRequest {
 };
 
 // user is empty for a guest; the guest answer carries the inquiry's own access token.
-json broadcastInquiry(http::Context& ctx, const std::optional<User>& user, const BroadcastRequest& r);
+json broadcastInquiry(http::Context& ctx, const std::optional<User>& user,
+                      const BroadcastRequest& r);
 json inquiryReport(http::Context& ctx, const User& user, std::int64_t inquiryId, bool zh);
 json publicInquiryReport(http::Context& ctx, const std::string& token, bool zh);
 json inquiryDetail(http::Context& ctx, const User& user, std::int64_t inquiryId);
@@ -36,6 +36,7 @@ struct QuoteRevision {
     int leadDays = 1;
     int validityHours = 24;
 };
-void reviseQuote(http::Context& ctx, const User& user, std::int64_t quoteId, const QuoteRevision& r);
+void reviseQuote(http::Context& ctx, const User& user, std::int64_t quoteId,
+                 const QuoteRevision& r);
 
 } // namespace tessam::services

@@ -49,7 +49,8 @@ std::vector<Point> counterparts(http::Context& ctx, const std::optional<User>& u
     std::vector<Point> out;
     if (!user) {
         auto guard = ctx.db.lock();
-        auto st = ctx.db.prepare("SELECT id, name, city, iso2, lat, lng FROM sellers WHERE is_synth = 1");
+        auto st =
+            ctx.db.prepare("SELECT id, name, city, iso2, lat, lng FROM sellers WHERE is_synth = 1");
         while (st.step())
             out.push_back({"S-" + std::to_string(st.int64(0)), st.text(1), "potential", st.text(2),
                            st.text(3), st.real(4), st.real(5)});
@@ -90,7 +91,8 @@ json myDeals(http::Context& ctx, const User& user) {
     for (const auto& live : liveNegotiations(ctx, user)) {
         const auto& r = live.row;
         const json key = r.purchaseRequestId ? json(*r.purchaseRequestId) : json(r.procurementText);
-        auto it = std::find_if(deals.begin(), deals.end(), [&](const Deal& d) { return d.key == key; });
+        auto it =
+            std::find_if(deals.begin(), deals.end(), [&](const Deal& d) { return d.key == key; });
         if (it == deals.end()) {
             Deal fresh;
             fresh.key = key;
@@ -139,16 +141,21 @@ json myDeals(http::Context& ctx, const User& user) {
                         {"stalled_worst", worst}});
     }
     return {{"summary",
-             {{"active_negotiations", active}, {"pending_action", pendingAll}, {"completed", completedAll}}},
+             {{"active_negotiations", active},
+              {"pending_action", pendingAll},
+              {"completed", completedAll}}},
             {"deals", list}};
 }
 
 json customerTypes(http::Context& ctx, const User& user) {
-    static const char* kTypes[] = {"strategic", "key", "intent", "potential", "new", "dormant", "churned"};
+    static const char* kTypes[] = {"strategic", "key",     "intent", "potential",
+                                   "new",       "dormant", "churned"};
     std::map<std::string, int> counts;
-    for (const auto& live : liveNegotiations(ctx, user)) counts[customerTypeOf(live.state)]++;
+    for (const auto& live : liveNegotiations(ctx, user))
+        counts[customerTypeOf(live.state)]++;
     json list = json::array();
-    for (const char* t : kTypes) list.push_back({{"type", t}, {"count", counts[t]}});
+    for (const char* t : kTypes)
+        list.push_back({{"type", t}, {"count", counts[t]}});
     return list;
 }
 
@@ -166,15 +173,17 @@ json alerts(http::Context& ctx, const User& user) {
                         {"detail", "A counterpart asked you to confirm a negotiation."},
                         {"action", "Open the conversation and confirm"}});
     if (stalled > 0)
-        list.push_back({{"level", "medium"},
-                        {"title", std::to_string(stalled) + " negotiation(s) stalled"},
-                        {"detail", "The counterpart's AI is unavailable; they resume on their own."},
-                        {"action", "Check the customer categories"}});
+        list.push_back(
+            {{"level", "medium"},
+             {"title", std::to_string(stalled) + " negotiation(s) stalled"},
+             {"detail", "The counterpart's AI is unavailable; they resume on their own."},
+             {"action", "Check the customer categories"}});
     if (terminated > 0)
-        list.push_back({{"level", "low"},
-                        {"title", std::to_string(terminated) + " negotiation(s) ended without a deal"},
-                        {"detail", "The price gap stayed too wide or the round limit was reached."},
-                        {"action", "Rate them to tune your agent"}});
+        list.push_back(
+            {{"level", "low"},
+             {"title", std::to_string(terminated) + " negotiation(s) ended without a deal"},
+             {"detail", "The price gap stayed too wide or the round limit was reached."},
+             {"action", "Rate them to tune your agent"}});
     return {{"alerts", list}};
 }
 
@@ -198,19 +207,22 @@ json digest(http::Context& ctx, const User& user) {
         created.step();
         // The first window of an account would count its whole history as new, so it is a baseline.
         baseline = created.int64(0) >= slotStart;
-        auto inq = ctx.db.prepare("SELECT COUNT(*) FROM inquiries WHERE user_id = ? AND created_at >= ?");
+        auto inq =
+            ctx.db.prepare("SELECT COUNT(*) FROM inquiries WHERE user_id = ? AND created_at >= ?");
         inq.bind(1, user.id).bind(2, slotStart);
         inq.step();
         inquiries = static_cast<int>(inq.int64(0));
-        auto q = ctx.db.prepare("SELECT COUNT(*) FROM quotes q JOIN inquiries i ON i.id = q.inquiry_id "
-                                "WHERE i.user_id = ? AND q.responds = 1 AND q.arrives_at >= ? AND "
-                                "q.arrives_at <= ?");
+        auto q =
+            ctx.db.prepare("SELECT COUNT(*) FROM quotes q JOIN inquiries i ON i.id = q.inquiry_id "
+                           "WHERE i.user_id = ? AND q.responds = 1 AND q.arrives_at >= ? AND "
+                           "q.arrives_at <= ?");
         q.bind(1, user.id).bind(2, slotStart).bind(3, now);
         q.step();
         quotes = static_cast<int>(q.int64(0));
     }
     for (const auto& live : liveNegotiations(ctx, user))
-        if (live.state.stage == "locked" && live.state.settledAtMs && *live.state.settledAtMs >= slotStart)
+        if (live.state.stage == "locked" && live.state.settledAtMs &&
+            *live.state.settledAtMs >= slotStart)
             deals++;
     if (baseline) inquiries = quotes = deals = 0;
     return {{"has_changes", inquiries + quotes + deals > 0},
@@ -236,7 +248,10 @@ json geoCountries(http::Context& ctx, const std::optional<User>& user) {
     }
     json list = json::array();
     for (const auto& [iso2, a] : byCountry)
-        list.push_back({{"iso2", iso2}, {"lat", a.lat / a.count}, {"lng", a.lng / a.count}, {"customer_count", a.count}});
+        list.push_back({{"iso2", iso2},
+                        {"lat", a.lat / a.count},
+                        {"lng", a.lng / a.count},
+                        {"customer_count", a.count}});
     std::stable_sort(list.begin(), list.end(), [](const json& a, const json& b) {
         return a["customer_count"].get<int>() > b["customer_count"].get<int>();
     });
@@ -258,7 +273,10 @@ json geoCities(http::Context& ctx, const std::optional<User>& user, const std::s
     }
     json list = json::array();
     for (const auto& [city, a] : byCity)
-        list.push_back({{"city", city}, {"lat", a.lat / a.count}, {"lng", a.lng / a.count}, {"customer_count", a.count}});
+        list.push_back({{"city", city},
+                        {"lat", a.lat / a.count},
+                        {"lng", a.lng / a.count},
+                        {"customer_count", a.count}});
     return list;
 }
 
@@ -285,8 +303,9 @@ json dealResults(http::Context& ctx, const User& user) {
         if (!live.row.sellerUserId || *live.row.sellerUserId != user.id) continue;
         if (live.state.stage != "locked") continue;
         ctx.db
-            .prepare("INSERT OR IGNORE INTO deal_results(negotiation_id, status, created_at) VALUES "
-                     "(?, 'pending', ?)")
+            .prepare(
+                "INSERT OR IGNORE INTO deal_results(negotiation_id, status, created_at) VALUES "
+                "(?, 'pending', ?)")
             .bind(1, live.row.id)
             .bind(2, live.state.settledAtMs.value_or(now))
             .run();

@@ -6,7 +6,6 @@
 #include "services/session.hpp"
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 

@@ -42,7 +42,8 @@ std::vector<ProductRow> loadProducts(http::Context& ctx) {
 std::vector<market::Candidate> candidatesOf(const std::vector<ProductRow>& rows) {
     std::vector<market::Candidate> out;
     out.reserve(rows.size());
-    for (const auto& r : rows) out.push_back({r.id, r.titleZh, r.titleEn, r.category, r.categoryEn});
+    for (const auto& r : rows)
+        out.push_back({r.id, r.titleZh, r.titleEn, r.category, r.categoryEn});
     return out;
 }
 
@@ -98,7 +99,8 @@ nlohmann::json suggestCategories(const std::string& text, const std::vector<Prod
     std::vector<Cat> cats;
     const auto q = market::grams(text);
     for (const auto& r : rows) {
-        auto it = std::find_if(cats.begin(), cats.end(), [&](const Cat& c) { return c.zh == r.category; });
+        auto it = std::find_if(cats.begin(), cats.end(),
+                               [&](const Cat& c) { return c.zh == r.category; });
         if (it == cats.end()) {
             cats.push_back({r.category, r.categoryEn, 0, 0});
             it = cats.end() - 1;

@@ -4,9 +4,8 @@
 #include "http/context.hpp"
 #include "market/matching.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

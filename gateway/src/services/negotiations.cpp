@@ -6,12 +6,11 @@
 #include "services/market_data.hpp"
 #include "services/strategy.hpp"
 
-#include <sodium.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <sodium.h>
 
 namespace tessam::services {
 
@@ -92,7 +91,8 @@ json nodeOf(const NegotiationRow& r, const market::NegotiationState& s, const Us
             {"terminated_reason", s.terminatedReason.empty() ? json() : json(s.terminatedReason)},
             {"stall_reason", s.stallReason.empty() ? json() : json(s.stallReason)},
             {"unlocked", unlocked},
-            {"real_name", unlocked ? json(viewerIsBuyer ? r.sellerName : std::string("Buyer")) : json()},
+            {"real_name",
+             unlocked ? json(viewerIsBuyer ? r.sellerName : std::string("Buyer")) : json()},
             {"api_endpoint", nullptr},
             {"flag", flagEmoji(r.iso2)},
             {"lat", r.lat},
@@ -130,8 +130,8 @@ std::optional<Confirmation> loadConfirmation(http::Context& ctx, std::int64_t ne
         "expires_at FROM human_confirmations WHERE negotiation_id = ? ORDER BY id DESC LIMIT 1");
     st.bind(1, negotiationId);
     if (!st.step()) return std::nullopt;
-    Confirmation c{st.int64(0), st.int64(1), st.int64(2), st.text(3), st.text(4),
-                   st.int64(5), st.optInt64(6), st.int64(7)};
+    Confirmation c{st.int64(0), st.int64(1), st.int64(2),    st.text(3),
+                   st.text(4),  st.int64(5), st.optInt64(6), st.int64(7)};
     return c;
 }
 
@@ -198,9 +198,11 @@ std::string customerTypeOf(const market::NegotiationState& s) {
 
 std::optional<std::int64_t> negotiationIdFrom(const std::string& text) {
     auto end = text.size();
-    while (end > 0 && text[end - 1] == ' ') --end;
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
     auto begin = end;
-    while (begin > 0 && std::isdigit(static_cast<unsigned char>(text[begin - 1]))) --begin;
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(text[begin - 1])))
+        --begin;
     if (begin == end || end - begin > 15) return std::nullopt;
     return std::stoll(text.substr(begin, end - begin));
 }
@@ -211,7 +213,8 @@ std::vector<NegotiationRow> loadNegotiations(http::Context& ctx, const User& use
                              "WHERE n.buyer_id = ?1 OR s.user_id = ?1 ORDER BY n.id");
     st.bind(1, user.id);
     std::vector<NegotiationRow> rows;
-    while (st.step()) rows.push_back(readRow(st));
+    while (st.step())
+        rows.push_back(readRow(st));
     return rows;
 }
 
@@ -252,7 +255,8 @@ json startMatching(http::Context& ctx, const User& user, const MatchStartRequest
             if (q.step()) opening = q.real(0);
         }
         opening = std::max(0.01, std::round(opening * 100.0) / 100.0);
-        const double target = strategyTarget > 0 ? strategyTarget : std::round(opening * 88.0) / 100.0;
+        const double target =
+            strategyTarget > 0 ? strategyTarget : std::round(opening * 88.0) / 100.0;
         insert.reset();
         insert.bind(1, user.id).bind(2, p->sellerId).bind(3, p->id).bind(4, inquiryId);
         insert.bind(5, r.text).bind(6, r.quantity).bind(7, r.currency).bind(8, m.score);
@@ -299,8 +303,10 @@ json negotiationBoard(http::Context& ctx, const User& user) {
     for (const auto& r : rows) {
         const auto s = market::negotiationAt(r.plan, now);
         nodes.push_back(nodeOf(r, s, user));
-        if (s.stage == "locked") ++locked;
-        else if (s.stage == "terminated") ++terminated;
+        if (s.stage == "locked")
+            ++locked;
+        else if (s.stage == "terminated")
+            ++terminated;
         else {
             ++deep;
             connections.push_back({{"node_id", "N-" + std::to_string(r.id)},
@@ -340,19 +346,22 @@ json negotiationDetail(http::Context& ctx, const User& user, std::int64_t id) {
     std::vector<Timed> all;
     int index = 0;
     for (const auto& m : s.messages)
-        all.push_back({m.atMs, messageJson("a-" + std::to_string(row.id) + "-" + std::to_string(index++),
-                                           m.senderRole, m.content, false, "tessam-sim-1", m.atMs)});
+        all.push_back(
+            {m.atMs, messageJson("a-" + std::to_string(row.id) + "-" + std::to_string(index++),
+                                 m.senderRole, m.content, false, "tessam-sim-1", m.atMs)});
     auto st = ctx.db.prepare("SELECT id, sender_role, content, created_at FROM "
                              "negotiation_messages WHERE negotiation_id = ? ORDER BY id");
     st.bind(1, row.id);
     while (st.step()) {
         const auto content = st.text(2);
         const bool filtered = carriesContact(content);
-        all.push_back({st.int64(3), messageJson("m-" + std::to_string(st.int64(0)), st.text(1),
-                                                filtered ? std::string("[contact details hidden]") : content,
-                                                filtered, "", st.int64(3))});
+        all.push_back(
+            {st.int64(3), messageJson("m-" + std::to_string(st.int64(0)), st.text(1),
+                                      filtered ? std::string("[contact details hidden]") : content,
+                                      filtered, "", st.int64(3))});
     }
-    std::stable_sort(all.begin(), all.end(), [](const Timed& a, const Timed& b) { return a.at < b.at; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Timed& a, const Timed& b) { return a.at < b.at; });
     json messages = json::array();
     std::int64_t lastAt = row.plan.startedAtMs;
     for (auto& t : all) {
@@ -407,7 +416,8 @@ json negotiationDetail(http::Context& ctx, const User& user, std::int64_t id) {
             {"messages", messages}};
 }
 
-json postMessage(http::Context& ctx, const User& user, std::int64_t id, const std::string& content) {
+json postMessage(http::Context& ctx, const User& user, std::int64_t id,
+                 const std::string& content) {
     auto guard = ctx.db.lock();
     store::Transaction tx(ctx.db);
     const auto row = loadOwn(ctx, user, id);
@@ -426,17 +436,20 @@ json postMessage(http::Context& ctx, const User& user, std::int64_t id, const st
     tx.commit();
     const bool filtered = carriesContact(content);
     return messageJson("m-" + std::to_string(messageId), role,
-                       filtered ? std::string("[contact details hidden]") : content, filtered, "", now);
+                       filtered ? std::string("[contact details hidden]") : content, filtered, "",
+                       now);
 }
 
 json assistButtons() {
     static const std::pair<const char*, const char*> buttons[] = {
-        {"urge", "⏰"},          {"bargain", "💰"}, {"company_scale", "🏭"}, {"capacity", "📦"},
-        {"lead_time", "🚚"},     {"moq", "🔢"},     {"sample", "🧪"},        {"quality_standard", "✅"},
-        {"payment_terms", "💳"}, {"after_sales", "🛠"}};
+        {"urge", "⏰"},          {"bargain", "💰"},          {"company_scale", "🏭"},
+        {"capacity", "📦"},      {"lead_time", "🚚"},        {"moq", "🔢"},
+        {"sample", "🧪"},     {"quality_standard", "✅"}, {"payment_terms", "💳"},
+        {"after_sales", "🛠"}};
     json list = json::array();
     // Labels stay empty so that the interface shows its own translated texts.
-    for (const auto& [id, icon] : buttons) list.push_back({{"id", id}, {"label", ""}, {"icon", icon}});
+    for (const auto& [id, icon] : buttons)
+        list.push_back({{"id", id}, {"label", ""}, {"icon", icon}});
     return {{"buttons", list}};
 }
 
@@ -483,20 +496,21 @@ json respondHumanConfirmation(http::Context& ctx, const User& user, std::int64_t
     auto c = loadConfirmation(ctx, row.id);
     if (!c) throw http::notFound("No human confirmation for this negotiation");
     auto settled = settle(*c, now);
-    if (settled.status != "pending") throw http::conflict("The human confirmation is " + settled.status);
+    if (settled.status != "pending")
+        throw http::conflict("The human confirmation is " + settled.status);
     // Only the other side can vouch for the conversation.
     if (settled.counterpartyId != user.id)
         throw http::forbidden("Only the counterparty can answer this confirmation");
     settled.status = confirm ? "confirmed" : "declined";
     settled.confirmedAt = now;
-    ctx.db
-        .prepare("UPDATE human_confirmations SET status = ?, confirmed_at = ? WHERE id = ?")
+    ctx.db.prepare("UPDATE human_confirmations SET status = ?, confirmed_at = ? WHERE id = ?")
         .bind(1, settled.status)
         .bind(2, now)
         .bind(3, settled.id)
         .run();
     notify(ctx, settled.initiatorId, confirm ? "success" : "warning",
-           confirm ? "Human confirmation confirmed" : "Human confirmation declined", settled.summary, now);
+           confirm ? "Human confirmation confirmed" : "Human confirmation declined",
+           settled.summary, now);
     tx.commit();
     return confirmationJson(settled, row.id);
 }
@@ -550,9 +564,11 @@ json createContract(http::Context& ctx, const User& user, const ContractRequest&
         .bind(8, now)
         .run();
     const auto contractId = ctx.db.lastInsertId();
-    notify(ctx, user.id, "contract", "Contract started", r.productTitle + " · " + r.paymentTerms, now);
+    notify(ctx, user.id, "contract", "Contract started", r.productTitle + " · " + r.paymentTerms,
+           now);
     const std::int64_t other = row.buyerId == user.id ? row.sellerUserId.value_or(0) : row.buyerId;
-    if (other != 0) notify(ctx, other, "contract", "A contract was started with you", r.productTitle, now);
+    if (other != 0)
+        notify(ctx, other, "contract", "A contract was started with you", r.productTitle, now);
     tx.commit();
     return {{"id", contractId}, {"negotiation_id", row.id}, {"status", "draft"}};
 }

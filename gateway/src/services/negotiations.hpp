@@ -7,7 +7,6 @@
 #include "services/session.hpp"
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <vector>

@@ -28,9 +28,8 @@ std::optional<User> verify(const std::string& token, http::Context& ctx, bool st
     auto verified = auth::verifyToken(token, ctx.jwtSecret, ctx.clock.nowSeconds());
     if (!verified.claims) {
         if (!strict) return std::nullopt;
-        throw http::unauthorized(verified.error == auth::TokenError::Expired
-                                     ? "token expired"
-                                     : "invalid token");
+        throw http::unauthorized(verified.error == auth::TokenError::Expired ? "token expired"
+                                                                             : "invalid token");
     }
     auto user = loadUser(ctx, verified.claims->userId);
     if (!user && strict) throw http::unauthorized("invalid token");

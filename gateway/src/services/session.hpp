@@ -3,9 +3,8 @@
 
 #include "http/context.hpp"
 
-#include <httplib.h>
-
 #include <cstdint>
+#include <httplib.h>
 #include <optional>
 #include <string>
 

@@ -9,19 +9,32 @@ namespace tessam::services {
 json defaultStrategy() {
     return {
         {"quotation",
-         {{"targetProfitMargin", 20}, {"floorPrice", 0}, {"targetPrice", 0}, {"currency", "CNY"},
+         {{"targetProfitMargin", 20},
+          {"floorPrice", 0},
+          {"targetPrice", 0},
+          {"currency", "CNY"},
           {"maxConcessionPerRound", 3}}},
         {"selection",
-         {{"regions", {"CN"}}, {"preferLargeFactory", true}, {"maxSupplierCount", 50},
-          {"minProductionCapacity", 10000}, {"acceptTradingCompany", false}}},
+         {{"regions", {"CN"}},
+          {"preferLargeFactory", true},
+          {"maxSupplierCount", 50},
+          {"minProductionCapacity", 10000},
+          {"acceptTradingCompany", false}}},
         {"quality",
-         {{"requireISO9001", false}, {"requireSiteInspection", false},
-          {"requiredCertifications", json::array()}, {"requireSample", true}}},
+         {{"requireISO9001", false},
+          {"requireSiteInspection", false},
+          {"requiredCertifications", json::array()},
+          {"requireSample", true}}},
         {"reply",
-         {{"timeoutMinutes", 3}, {"maxRounds", 5}, {"concurrency", 10}, {"autoAcceptThreshold", 5},
+         {{"timeoutMinutes", 3},
+          {"maxRounds", 5},
+          {"concurrency", 10},
+          {"autoAcceptThreshold", 5},
           {"autoBlacklistOnTimeout", false}}},
         {"reporting",
-         {{"mode", "per_deal"}, {"digestTime", "20:00"}, {"pushToMobile", true},
+         {{"mode", "per_deal"},
+          {"digestTime", "20:00"},
+          {"pushToMobile", true},
           {"emailCC", json::array()}}},
     };
 }
@@ -32,7 +45,8 @@ json merged(const json& stored) {
     for (auto& [section, fields] : out.items()) {
         auto it = stored.find(section);
         if (it == stored.end() || !it->is_object()) continue;
-        for (const auto& [k, v] : it->items()) fields[k] = v;
+        for (const auto& [k, v] : it->items())
+            fields[k] = v;
     }
     // Sections a client adds beyond the five are kept as they came.
     for (const auto& [section, fields] : stored.items())
@@ -79,7 +93,11 @@ json weightsForSlider(int slider) {
     const double speed = r(0.15);
     const double capacity = r(0.15 + 0.05 * t);
     const double scale = r(1.0 - price - trust - speed - capacity);
-    return {{"price", price}, {"trust", trust}, {"speed", speed}, {"capacity", capacity}, {"scale", scale}};
+    return {{"price", price},
+            {"trust", trust},
+            {"speed", speed},
+            {"capacity", capacity},
+            {"scale", scale}};
 }
 
 std::string poolHint(int poolPercent, bool zh) {

@@ -4,9 +4,8 @@
 #include "market/matching.hpp"
 #include "services/market_data.hpp"
 
-#include <sodium.h>
-
 #include <chrono>
+#include <sodium.h>
 
 namespace tessam::services {
 
@@ -19,7 +18,8 @@ std::string decodeImage(const std::string& b64) {
     std::string out(b64.size(), '\0');
     std::size_t length = 0;
     if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), b64.data(),
-                          b64.size(), " \r\n", &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
+                          b64.size(), " \r\n", &length, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL) != 0)
         throw http::unprocessable("field 'image_b64' is not valid base64");
     out.resize(length);
     return out;

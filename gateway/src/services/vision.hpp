@@ -6,7 +6,6 @@
 #include "http/context.hpp"
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 

@@ -232,7 +232,9 @@ const std::vector<Migration>& migrations() {
 
 } // namespace
 
-int latestSchemaVersion() { return migrations().back().version; }
+int latestSchemaVersion() {
+    return migrations().back().version;
+}
 
 int migrate(Database& db) {
     auto guard = db.lock();
