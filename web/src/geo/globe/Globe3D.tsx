@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import { dayImageUrl, lightsImageUrl, loadWorldOutlines } from "./globeAssets";
 import { createGlobeScene, type GlobeScene } from "./globeScene";
 import { GlobeOverlays } from "./GlobeOverlays";
-import type { GlobeHotspot } from "./heat";
+import { hotspotSignature, type GlobeHotspot } from "./heat";
 import { countryDisplayName, onLanguageChange } from "./locale";
 import { useGlobeActivity, useMediaFlag } from "./useGlobeActivity";
 
@@ -73,7 +73,13 @@ export default function Globe3D({
     };
   }, []);
 
-  useEffect(() => sceneRef.current?.setHotspots(hotspots), [hotspots]);
+  // Markers are rebuilt when the records change, not whenever the parent hands over a new array.
+  const hotspotKey = hotspotSignature(hotspots);
+  const latestHotspots = useRef(hotspots);
+  useEffect(() => {
+    latestHotspots.current = hotspots;
+  }, [hotspots]);
+  useEffect(() => sceneRef.current?.setHotspots(latestHotspots.current), [hotspotKey]);
   useEffect(() => sceneRef.current?.setIsDay(isDay), [isDay]);
   useEffect(() => sceneRef.current?.setReducedMotion(reducedMotion), [reducedMotion]);
   useEffect(() => sceneRef.current?.setIdle(idle), [idle]);

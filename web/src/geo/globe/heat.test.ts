@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { DEFAULT_HOTSPOTS, HEAT_PROFILES, markerSource, markerStyle } from "./heat";
+import { DEFAULT_HOTSPOTS, HEAT_PROFILES, hotspotSignature, markerSource, markerStyle } from "./heat";
 
 describe("marker style", () => {
   it.each([
@@ -46,4 +46,16 @@ describe("marker source", () => {
     const list = [{ lat: 1, lng: 2, count: 3 }];
     expect(markerSource(list)).toBe(list);
   });
+});
+
+describe("hotspot signature", () => {
+  const a = { lat: 1, lng: 2, color: "#fff", count: 3 };
+  it.each([
+    { x: [a], y: [{ ...a }], same: true, why: "a copied list draws the same markers" },
+    { x: [a], y: [{ ...a, count: 9 }], same: true, why: "counts do not change markers" },
+    { x: [a], y: [{ ...a, lat: 1.5 }], same: false, why: "a moved record does" },
+    { x: [a], y: [{ ...a, level: "high" }], same: false, why: "so does a level" },
+    { x: [a], y: [a, a], same: false, why: "and another record" },
+    { x: [], y: [], same: true, why: "empty lists are equal" },
+  ])("$why", ({ x, y, same }) => expect(hotspotSignature(x) === hotspotSignature(y)).toBe(same));
 });

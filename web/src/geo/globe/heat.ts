@@ -112,3 +112,8 @@ export function markerStyle(h: GlobeHotspot): { profile: HeatProfile; color: str
 export function markerSource(hotspots: readonly GlobeHotspot[]): readonly GlobeHotspot[] {
   return hotspots.length > 0 ? hotspots : DEFAULT_HOTSPOTS;
 }
+
+/** What the markers are drawn from; equal signatures draw the same markers. */
+export function hotspotSignature(hotspots: readonly GlobeHotspot[]): string {
+  return hotspots.map((h) => `${h.lat},${h.lng},${h.color ?? ""},${h.level ?? ""}`).join(";");
+}
