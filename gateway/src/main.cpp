@@ -7,14 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <pthread.h>
+#include <thread>
 #include <sodium.h>
 
-namespace {
-tessam::http::Gateway* running = nullptr;
-void onSignal(int) {
-    if (running) running->stop();
-}
-} // namespace
 
 int main(int argc, char** argv) {
     if (sodium_init() < 0) {
@@ -59,13 +55,21 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", cl.port);
             return 1;
         }
-        running = &gateway;
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
+        // SIGINT and SIGTERM are taken by a thread of their own, which can stop the server safely;
+        // a signal handler could not.
+        sigset_t stopSignals;
+        sigemptyset(&stopSignals);
+        sigaddset(&stopSignals, SIGINT);
+        sigaddset(&stopSignals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+        std::thread([&gateway, stopSignals] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            gateway.stop();
+        }).detach();
         // The socket already listens, so connections made from now on are queued and served.
         std::cout << "listening on http://127.0.0.1:" << port << std::endl;
-        gateway.serve();
-        running = nullptr;
+        if (!gateway.serve()) return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gateway failed to start: %s\n", e.what());
         return 1;

@@ -44,7 +44,7 @@ void registerInquiryRoutes(http::Router& r) {
                return services::broadcastInquiry(ctx, std::nullopt,
                                                  broadcastFrom(http::parseObject(req.body), true));
            });
-    r.get(R"(/api/v1/inquiry/public/([0-9a-f]{1,128})/report)",
+    r.get(R"(/api/v1/inquiry/public/([A-Za-z0-9._~-]{1,256})/report)",
           [](const httplib::Request& req, http::Context& ctx) {
               return services::publicInquiryReport(ctx, req.matches[1], reportInChinese(req));
           });
