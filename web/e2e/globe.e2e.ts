@@ -18,7 +18,9 @@ const q = new URLSearchParams(location.search);
 const calls = [];
 window.__calls = calls;
 const record = (name) => (...args) => calls.push([name, ...args]);
-createRoot(document.getElementById("root")).render(
+const root = createRoot(document.getElementById("root"));
+window.__unmount = () => root.unmount();
+root.render(
   <div style={{ width: "100vw", height: "100vh" }}>
     <HomeView
       hotspots={[]}
@@ -192,6 +194,16 @@ describe("home view with the globe", () => {
     await page.locator(".home-request__input").fill("  I want to buy 1000 laptops ");
     await page.locator(".home-request__input").press("Enter");
     await expect.poll(() => calls(page)).toContainEqual(["speak", "I want to buy 1000 laptops"]);
+
+    // Leaving home tears the globe down: canvas gone, cursor back to default, no frames any more.
+    await page.mouse.move(400, 250);
+    await expect
+      .poll(() => page.evaluate(() => document.body.style.cursor), { timeout: 30_000 })
+      .toBe("pointer");
+    await page.evaluate(() => (window as unknown as { __unmount(): void }).__unmount());
+    expect(await globeState(page)).toBeNull();
+    expect(await page.locator("canvas").count()).toBe(0);
+    expect(await page.evaluate(() => document.body.style.cursor)).toBe("default");
     await page.close();
   }, 300_000);
 });
