@@ -43,4 +43,4 @@ for row in "report-polling /api/v1/inquiry/$inquiry/report?lang=zh" "negotiation
     'BEGIN { printf "%-22s %10s req/s  p99 %8s  throughput %.2fx of health, p99 %.2fx of health\n", n, r, p, r/hr, pm/hm }'
 done
 
-"$build/gateway_bench_startup" 10000
+"$build/gateway_bench_startup" "$build/tessam-gateway" 10000

@@ -8,9 +8,8 @@
 #include <filesystem>
 #include <iostream>
 #include <pthread.h>
-#include <thread>
 #include <sodium.h>
-
+#include <thread>
 
 int main(int argc, char** argv) {
     if (sodium_init() < 0) {

@@ -1,6 +1,5 @@
 #include <csignal>
 #include <cstdio>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <regex>

@@ -168,7 +168,7 @@ json broadcastInquiry(http::Context& ctx, const std::optional<User>& user,
         insert.bind(10, real ? "pending_confirmation" : "auto");
         insert.run();
         if (real)
-            notify(ctx, *p->sellerUserId, "info", "New inquiry: " + r.text.substr(0, 60),
+            notify(ctx, *p->sellerUserId, "info", "New inquiry: " + utf8Prefix(r.text, 60),
                    "Your agent drafted a quote; confirm or revise it.", now);
     }
     if (user)

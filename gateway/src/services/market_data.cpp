@@ -76,6 +76,15 @@ bool containsCjk(const std::string& text) {
     return false;
 }
 
+std::string utf8Prefix(const std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t cut = maxBytes;
+    // Step back over continuation bytes to the start of the character that would be split.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80)
+        --cut;
+    return text.substr(0, cut);
+}
+
 std::string flagEmoji(const std::string& iso2) {
     if (iso2.size() != 2) return "";
     std::string out;

@@ -34,6 +34,8 @@ int countRealSellers(http::Context& ctx);
 // ISO 8601 in UTC with seconds, the form every date-time answer uses.
 std::string isoTime(std::int64_t ms);
 bool containsCjk(const std::string& text);
+// At most maxBytes of text, cut at a character boundary so the result stays valid UTF-8.
+std::string utf8Prefix(const std::string& text, std::size_t maxBytes);
 std::string flagEmoji(const std::string& iso2);
 
 // Nearby categories for a request that matched nothing.

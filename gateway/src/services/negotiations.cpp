@@ -266,10 +266,11 @@ json startMatching(http::Context& ctx, const User& user, const MatchStartRequest
         created.push_back(ctx.db.lastInsertId());
         if (p->sellerUserId)
             notify(ctx, *p->sellerUserId, "negotiation", "A buyer's agent started negotiating",
-                   r.text.substr(0, 80), now);
+                   utf8Prefix(r.text, 80), now);
     }
     notify(ctx, user.id, "negotiation", "AI negotiation started",
-           std::to_string(created.size()) + " candidates locked for: " + r.text.substr(0, 60), now);
+           std::to_string(created.size()) + " candidates locked for: " + utf8Prefix(r.text, 60),
+           now);
     tx.commit();
 
     json nodes = json::array();
