@@ -228,6 +228,8 @@ TEST(CommerceHttp, CustomerSearchFindsBuyersByInterest) {
     EXPECT_GT(found.body["total"].get<int>(), 0);
     ASSERT_LE(found.body["items"].size(), 5u);
     ASSERT_FALSE(found.body["items"].empty());
+    EXPECT_EQ(found.body["items"][0]["industry_label_zh"], "LED照明");
+    EXPECT_EQ(found.body["items"][0]["industry_label_en"], "LED lighting");
     for (const char* f :
          {"id", "city", "country", "customer_type", "company_size", "activity_level", "is_synth"})
         EXPECT_TRUE(found.body["items"][0].contains(f)) << f;

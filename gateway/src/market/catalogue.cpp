@@ -168,7 +168,7 @@ const std::array<const char*, 6> kNameTails = {"Trading",    "Manufacturing", "I
 const std::array<const char*, 7> kCustomerTypes = {"strategic", "key",     "intent", "potential",
                                                    "new",       "dormant", "churned"};
 const std::array<const char*, 4> kSizes = {"small", "medium", "large", "enterprise"};
-const std::array<const char*, 3> kActivity = {"low", "medium", "high"};
+const std::array<const char*, 3> kActivity = {"active", "high", "inactive"};
 
 } // namespace
 

@@ -287,15 +287,19 @@ json searchCustomers(http::Context& ctx, const std::string& query, int k, int pa
         const auto& row = rows[static_cast<std::size_t>(matches[i].id - rows.front().id)];
         labels.insert(row.interests.substr(0, row.interests.find(' ')));
         if (i < start || i >= start + static_cast<std::size_t>(k)) continue;
-        items.push_back({{"id", row.id},
-                         {"name", row.name},
-                         {"city", row.city},
-                         {"country", row.iso2},
-                         {"customer_type", row.type},
-                         {"company_size", row.size},
-                         {"activity_level", row.activity},
-                         {"match_score", matches[i].score},
-                         {"is_synth", true}});
+        const auto cut = row.interests.find(' ');
+        items.push_back(
+            {{"id", row.id},
+             {"name", row.name},
+             {"industry_label_zh", row.interests.substr(0, cut)},
+             {"industry_label_en", cut == std::string::npos ? "" : row.interests.substr(cut + 1)},
+             {"city", row.city},
+             {"country", row.iso2},
+             {"customer_type", row.type},
+             {"company_size", row.size},
+             {"activity_level", row.activity},
+             {"match_score", matches[i].score},
+             {"is_synth", true}});
     }
     return {{"total", matches.size()},
             {"page", page},
