@@ -3,13 +3,22 @@
 import { execFileSync } from "node:child_process";
 import { copyFileSync, existsSync, mkdirSync, renameSync, statSync } from "node:fs";
 import { createRequire } from "node:module";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 
 const require = createRequire(import.meta.url);
 
 export function globeAssetPlan(webRoot) {
   // The example images are not among the package's exports, so they are found by folder.
-  const img = join(webRoot, "node_modules", "three-globe", "example", "img");
+  const img = join(
+    dirname(fileURLToPath(import.meta.url)),
+    "..",
+    "..",
+    "node_modules",
+    "three-globe",
+    "example",
+    "img",
+  );
   const out = join(webRoot, "src", "generated", "globe");
   return {
     out,
