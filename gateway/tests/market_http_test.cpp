@@ -203,7 +203,7 @@ TEST(MarketHttp, RealSellerConfirmsOrRevisesWhatItsAgentQuoted) {
                  {"validity_hours", T::number_integer},
                  {"revision_count", T::number_integer}},
                 "quotes/mine");
-    EXPECT_EQ(mine.body["quotes"][0]["status"], "pending_confirmation");
+    EXPECT_EQ(mine.body["quotes"][0]["status"], "quoted");
     // Unconfirmed quotes are not shown to the buyer yet.
     EXPECT_EQ(gw.get("/api/v1/inquiry/" + id + "/report", buyer).body["coverage"]["quoted"], 0);
 
@@ -213,9 +213,7 @@ TEST(MarketHttp, RealSellerConfirmsOrRevisesWhatItsAgentQuoted) {
               404);
     EXPECT_EQ(gw.post("/api/v1/inquiry/quotes/" + q1 + "/confirm", json::object(), seller).status,
               200);
-    EXPECT_EQ(gw.post("/api/v1/inquiry/quotes/" + q2 + "/revise",
-                      {{"unit_price", 777.5}, {"moq", 5}}, seller)
-                  .status,
+    EXPECT_EQ(gw.post("/api/v1/inquiry/quotes/" + q2 + "/revise", {{"moq", 5}}, seller).status,
               422);
     EXPECT_EQ(
         gw.post("/api/v1/inquiry/quotes/" + q2 + "/revise",
@@ -237,7 +235,7 @@ TEST(MarketHttp, RealSellerConfirmsOrRevisesWhatItsAgentQuoted) {
     std::multiset<std::string> statuses;
     for (const auto& q : after.body["quotes"])
         statuses.insert(q["status"].get<std::string>());
-    EXPECT_EQ(statuses, (std::multiset<std::string>{"confirmed", "revised"}));
+    EXPECT_EQ(statuses, (std::multiset<std::string>{"seller_confirmed", "revised"}));
 }
 
 TEST(MarketHttp, NegotiationsAdvanceRoundByRoundOnTheBoard) {

@@ -57,23 +57,27 @@ void registerInquiryRoutes(http::Router& r) {
                services::confirmQuote(ctx, user, http::pathId(req.matches[1]));
                return json{{"ok", true}};
            });
-    r.post(R"(/api/v1/inquiry/quotes/(\d+)/revise)",
-           [](const httplib::Request& req, http::Context& ctx) {
-               const auto user = services::requireUser(req, ctx);
-               const json body = http::parseObject(req.body);
-               services::QuoteRevision rev;
-               rev.unitPrice = http::requireNumber(body, "unit_price");
-               if (rev.unitPrice <= 0)
-                   throw http::unprocessable("field 'unit_price' must be positive");
-               rev.moq = static_cast<int>(http::requireInteger(body, "moq"));
-               rev.leadDays = static_cast<int>(http::requireInteger(body, "lead_time_days"));
-               rev.validityHours = static_cast<int>(http::requireInteger(body, "validity_hours"));
-               if (rev.moq < 1 || rev.leadDays < 0 || rev.validityHours < 1)
-                   throw http::unprocessable(
-                       "fields 'moq', 'lead_time_days' and 'validity_hours' must be positive");
-               services::reviseQuote(ctx, user, http::pathId(req.matches[1]), rev);
-               return json{{"ok", true}};
-           });
+    r.post(R"(/api/v1/inquiry/quotes/(\d+)/revise)", [](const httplib::Request& req,
+                                                        http::Context& ctx) {
+        const auto user = services::requireUser(req, ctx);
+        const json body = http::parseObject(req.body);
+        services::QuoteRevision rev;
+        rev.unitPrice = http::requireNumber(body, "unit_price");
+        if (rev.unitPrice <= 0) throw http::unprocessable("field 'unit_price' must be positive");
+        auto atLeastOne = [&](const char* field) {
+            auto v = http::optInteger(body, field);
+            if (v && *v < 1)
+                throw http::unprocessable(std::string("field '") + field + "' must be at least 1");
+            return v;
+        };
+        rev.moq = atLeastOne("moq");
+        rev.leadDays = atLeastOne("lead_time_days");
+        rev.validityHours = atLeastOne("validity_hours");
+        if (rev.validityHours && *rev.validityHours > services::kMaxValidityHours)
+            throw http::unprocessable("field 'validity_hours' must be at most 720");
+        services::reviseQuote(ctx, user, http::pathId(req.matches[1]), rev);
+        return json{{"ok", true}};
+    });
     r.get(R"(/api/v1/inquiry/(\d+)/report)", [](const httplib::Request& req, http::Context& ctx) {
         const auto user = services::requireUser(req, ctx);
         return services::inquiryReport(ctx, user, http::pathId(req.matches[1]),

@@ -45,7 +45,7 @@ std::optional<InquiryRow> loadInquiry(http::Context& ctx, const char* where, aut
 // A quote counts once it has arrived; a real seller's only after the seller confirmed or revised
 // it.
 constexpr const char* kVisibleQuote =
-    "q.responds = 1 AND q.arrives_at <= ?2 AND q.status IN ('auto', 'confirmed', 'revised')";
+    "q.responds = 1 AND q.arrives_at <= ?2 AND q.status IN ('auto', 'seller_confirmed', 'revised')";
 
 json report(http::Context& ctx, const InquiryRow& inq, bool zh) {
     const auto now = ctx.clock.nowMs();
@@ -53,7 +53,7 @@ json report(http::Context& ctx, const InquiryRow& inq, bool zh) {
     {
         auto st = ctx.db.prepare(
             "SELECT COUNT(*), SUM(CASE WHEN q.responds = 1 AND (q.arrives_at > ?2 OR q.status = "
-            "'pending_confirmation') THEN 1 ELSE 0 END) FROM quotes q WHERE q.inquiry_id = ?1");
+            "'quoted') THEN 1 ELSE 0 END) FROM quotes q WHERE q.inquiry_id = ?1");
         st.bind(1, inq.id).bind(2, now);
         st.step();
         fanout = static_cast<int>(st.int64(0));
@@ -165,7 +165,7 @@ json broadcastInquiry(http::Context& ctx, const std::optional<User>& user,
         insert.bind(5, real || plan.responds ? 1 : 0);
         insert.bind(6, plan.unitPrice).bind(7, plan.moq).bind(8, plan.leadDays);
         insert.bind(9, plan.validityHours);
-        insert.bind(10, real ? "pending_confirmation" : "auto");
+        insert.bind(10, real ? "quoted" : "auto");
         insert.run();
         if (real)
             notify(ctx, *p->sellerUserId, "info", "New inquiry: " + utf8Prefix(r.text, 60),
@@ -248,7 +248,8 @@ json sellerQuotes(http::Context& ctx, const User& user) {
                           {"moq", st.int64(7)},
                           {"lead_time_days", st.int64(8)},
                           {"validity_hours", st.int64(9)},
-                          {"revision_count", st.int64(10)}});
+                          {"revision_count", st.int64(10)},
+                          {"ai_model_used", "tessam-sim-1"}});
     }
     return {{"quotes", quotes}};
 }
@@ -267,8 +268,8 @@ void confirmQuote(http::Context& ctx, const User& user, std::int64_t quoteId) {
     store::Transaction tx(ctx.db);
     requireOwnQuote(ctx, user, quoteId);
     ctx.db
-        .prepare("UPDATE quotes SET status = 'confirmed' WHERE id = ? AND status = "
-                 "'pending_confirmation'")
+        .prepare("UPDATE quotes SET status = 'seller_confirmed' WHERE id = ? AND status = "
+                 "'quoted'")
         .bind(1, quoteId)
         .run();
     tx.commit();
@@ -280,8 +281,9 @@ void reviseQuote(http::Context& ctx, const User& user, std::int64_t quoteId,
     store::Transaction tx(ctx.db);
     requireOwnQuote(ctx, user, quoteId);
     ctx.db
-        .prepare("UPDATE quotes SET status = 'revised', unit_price = ?, moq = ?, lead_time_days = "
-                 "?, validity_hours = ?, revision_count = revision_count + 1 WHERE id = ?")
+        .prepare("UPDATE quotes SET status = 'revised', unit_price = ?, moq = COALESCE(?, moq), "
+                 "lead_time_days = COALESCE(?, lead_time_days), validity_hours = COALESCE(?, "
+                 "validity_hours), revision_count = revision_count + 1 WHERE id = ?")
         .bind(1, r.unitPrice)
         .bind(2, r.moq)
         .bind(3, r.leadDays)

@@ -30,12 +30,14 @@ json inquiryDetail(http::Context& ctx, const User& user, std::int64_t inquiryId)
 
 json sellerQuotes(http::Context& ctx, const User& user);
 void confirmQuote(http::Context& ctx, const User& user, std::int64_t quoteId);
+// Fields left empty keep the quote's current value.
 struct QuoteRevision {
     double unitPrice = 0;
-    int moq = 1;
-    int leadDays = 1;
-    int validityHours = 24;
+    std::optional<std::int64_t> moq;
+    std::optional<std::int64_t> leadDays;
+    std::optional<std::int64_t> validityHours;
 };
+constexpr std::int64_t kMaxValidityHours = 720;
 void reviseQuote(http::Context& ctx, const User& user, std::int64_t quoteId,
                  const QuoteRevision& r);
 

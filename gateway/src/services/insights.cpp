@@ -2,6 +2,7 @@
 
 #include "http/api_error.hpp"
 #include "market/catalogue.hpp"
+#include "market/random.hpp"
 #include "services/market_data.hpp"
 #include "services/negotiations.hpp"
 
@@ -187,6 +188,21 @@ json alerts(http::Context& ctx, const User& user) {
     return {{"alerts", list}};
 }
 
+std::string amountBand(double amount) {
+    if (amount < 1'000) return "under_1k";
+    if (amount < 10'000) return "1k_10k";
+    if (amount < 100'000) return "10k_100k";
+    if (amount < 1'000'000) return "100k_1m";
+    return "over_1m";
+}
+
+std::string ratingWord(int score) {
+    if (score >= 5) return "excellent";
+    if (score == 4) return "good";
+    if (score == 3) return "fair";
+    return "poor";
+}
+
 std::string digestSlot(std::int64_t nowMs) {
     const auto hour = static_cast<int>((nowMs / 3'600'000) % 24);
     const int start = hour - hour % 2;
@@ -305,35 +321,41 @@ json dealResults(http::Context& ctx, const User& user) {
         ctx.db
             .prepare(
                 "INSERT OR IGNORE INTO deal_results(negotiation_id, status, created_at) VALUES "
-                "(?, 'pending', ?)")
+                "(?, 'pending_confirm', ?)")
             .bind(1, live.row.id)
             .bind(2, live.state.settledAtMs.value_or(now))
             .run();
     }
     tx.commit();
     auto st = ctx.db.prepare(
-        "SELECT d.id, d.status, d.negotiation_id, n.buyer_id, n.quantity, n.opening_price, "
-        "n.seed FROM deal_results d JOIN negotiations n ON n.id = d.negotiation_id JOIN sellers s "
-        "ON s.id = n.seller_id WHERE s.user_id = ? ORDER BY d.id DESC");
+        "SELECT d.id, d.status, d.negotiation_id, n.buyer_id, n.quantity, n.opening_price, n.seed, "
+        "p.lead_time_days, (SELECT score FROM ratings r WHERE r.negotiation_id = n.id AND "
+        "r.user_id = n.buyer_id) FROM deal_results d JOIN negotiations n ON n.id = "
+        "d.negotiation_id JOIN sellers s ON s.id = n.seller_id JOIN products p ON p.id = "
+        "n.product_id WHERE s.user_id = ? ORDER BY d.id DESC");
     st.bind(1, user.id);
     json list = json::array();
     while (st.step()) {
-        const double amount = st.real(5) * static_cast<double>(st.int64(4));
-        // Amounts are shown as a band, never the exact figure.
-        const double lowBand = std::pow(10.0, std::floor(std::log10(std::max(1.0, amount))));
-        char range[64];
-        std::snprintf(range, sizeof range, "%.0f-%.0f", lowBand, lowBand * 10);
-        char hash[32];
-        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(st.int64(6)));
-        list.push_back({{"id", st.int64(0)},
-                        {"status", st.text(1)},
-                        {"negotiation_id", st.int64(2)},
-                        {"counterparty_id", st.int64(3)},
-                        {"deal_amount_range", range},
-                        {"performance_rating", nullptr},
-                        {"evidence_hash", hash},
-                        {"registrar_id", "tessam-registrar"},
-                        {"ai_model_used", "tessam-sim-1"}});
+        char hash[72];
+        // A stand-in for the evidence digest: stable per negotiation, 64 hex digits like SHA-256.
+        std::snprintf(hash, sizeof hash, "%016llx%016llx%016llx%016llx",
+                      static_cast<unsigned long long>(st.int64(6)),
+                      static_cast<unsigned long long>(market::mix(st.int64(6), 1)),
+                      static_cast<unsigned long long>(market::mix(st.int64(6), 2)),
+                      static_cast<unsigned long long>(market::mix(st.int64(6), 3)));
+        list.push_back(
+            {{"id", st.int64(0)},
+             {"status", st.text(1)},
+             {"negotiation_id", st.int64(2)},
+             {"counterparty_id", st.int64(3)},
+             {"deal_amount_range", amountBand(st.real(5) * static_cast<double>(st.int64(4)))},
+             {"performance_rating",
+              st.isNull(8) ? json() : json(ratingWord(static_cast<int>(st.int64(8))))},
+             {"lead_time_days", st.isNull(7) ? json() : json(st.int64(7))},
+             {"evidence_hash", hash},
+             // The seller's own agent registers the result; the seller confirms it.
+             {"registrar_id", user.id},
+             {"ai_model_used", "tessam-sim-1"}});
     }
     return {{"results", list}};
 }

@@ -25,6 +25,10 @@ json geoCities(http::Context& ctx, const std::optional<User>& user, const std::s
 json geoCityCustomers(http::Context& ctx, const std::optional<User>& user, const std::string& city,
                       const std::string& iso2, int page, int pageSize);
 
+// The band a deal's amount falls in: "under_1k", "1k_10k", "10k_100k", "100k_1m", "over_1m".
+std::string amountBand(double amount);
+// A 1-5 star rating as the word the workbench shows.
+std::string ratingWord(int score);
 json dealResults(http::Context& ctx, const User& user);
 void confirmDealResult(http::Context& ctx, const User& user, std::int64_t id);
 
