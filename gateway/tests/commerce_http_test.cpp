@@ -3,8 +3,10 @@
 #include "services/strategy.hpp"
 #include "services/vision.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <set>
@@ -167,6 +169,12 @@ TEST(CommerceHttp, PreferencesTurnTheSliderIntoWeights) {
         }
         EXPECT_NEAR(sum, 1.0, 1e-9) << slider;
     }
+    // The interface reads its slider back from the price weight.
+    for (int slider : {0, 25, 50, 73, 100}) {
+        const double price = tessam::services::weightsForSlider(slider)["price"];
+        const double back = std::round(std::clamp((0.55 - price) / 0.4, 0.0, 1.0) * 100);
+        EXPECT_EQ(back, slider);
+    }
     EXPECT_GT(tessam::services::weightsForSlider(0)["price"],
               tessam::services::weightsForSlider(100)["price"]);
     EXPECT_LT(tessam::services::weightsForSlider(0)["trust"],
@@ -185,6 +193,14 @@ TEST(CommerceHttp, PreferencesTurnTheSliderIntoWeights) {
     EXPECT_EQ(pool.body["pool_percent"], 10);
     EXPECT_EQ(pool.body["weights"], tessam::services::weightsForSlider(100));
     EXPECT_TRUE(pool.body["pool_hint"].is_string());
+    EXPECT_EQ(pool.body["source"], "explicit");
+    EXPECT_NE(
+        pool.body["pool_hint"],
+        gw.post("/api/v1/profile/preferences", {{"pool_percent", 60}}, token).body["pool_hint"]);
+    ASSERT_EQ(gw.post("/api/v1/match/start", {{"procurement_text", "办公椅"}}, token).status, 200);
+    auto calibrated = gw.get("/api/v1/profile/preferences", token);
+    EXPECT_EQ(calibrated.body["source"], "mixed");
+    EXPECT_GT(calibrated.body["behavior_samples"].get<int>(), 0);
     for (const json& bad : {json{{"slider", 101}}, json{{"pool_percent", 0}}, json::object()})
         EXPECT_EQ(gw.post("/api/v1/profile/preferences", bad, token).status, 422) << bad;
 }

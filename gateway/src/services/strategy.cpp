@@ -2,6 +2,7 @@
 
 #include "http/api_error.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessam::services {
@@ -86,12 +87,14 @@ json saveStrategy(http::Context& ctx, const User& user, const json& config) {
 }
 
 json weightsForSlider(int slider) {
-    const double t = slider / 100.0;
+    // The interface places its slider back from the price weight as (0.55 - price) / 0.4, so the
+    // price weight runs from 0.55 down to 0.15 and the slider survives a round trip.
+    const double t = std::clamp(slider, 0, 100) / 100.0;
     auto r = [](double v) { return std::round(v * 1000.0) / 1000.0; };
-    const double price = r(0.45 - 0.30 * t);
-    const double trust = r(0.15 + 0.20 * t);
-    const double speed = r(0.15);
-    const double capacity = r(0.15 + 0.05 * t);
+    const double price = r(0.55 - 0.40 * t);
+    const double trust = r(0.10 + 0.25 * t);
+    const double speed = 0.15;
+    const double capacity = r(0.10 + 0.10 * t);
     const double scale = r(1.0 - price - trust - speed - capacity);
     return {{"price", price},
             {"trust", trust},
@@ -102,13 +105,16 @@ json weightsForSlider(int slider) {
 
 std::string poolHint(int poolPercent, bool zh) {
     const auto n = std::to_string(poolPercent);
+    if (poolPercent > 30)
+        return zh ? "候选池放宽到前 " + n + "%，可能混入匹配度较低的供应商"
+                  : "A pool of the top " + n + "% may include weakly matching suppliers";
     return zh ? "在匹配度最高的前 " + n + "% 供应商中优选"
               : "Choosing among the top " + n + "% best-matching suppliers";
 }
 
 namespace {
 constexpr int kDefaultSlider = 50;
-constexpr int kDefaultPool = 30;
+constexpr int kDefaultPool = 10;
 
 int behaviourSamples(http::Context& ctx, const User& user) {
     auto st = ctx.db.prepare("SELECT (SELECT COUNT(*) FROM ratings WHERE user_id = ?1) + (SELECT "
@@ -123,6 +129,12 @@ json preferencesFor(http::Context& ctx, const User& user) {
     auto guard = ctx.db.lock();
     int slider = kDefaultSlider, pool = kDefaultPool;
     std::string source = "default";
+    bool zh = true;
+    {
+        auto lang = ctx.db.prepare("SELECT language FROM users WHERE id = ?");
+        lang.bind(1, user.id);
+        if (lang.step()) zh = lang.text(0).empty() || lang.text(0).rfind("zh", 0) == 0;
+    }
     auto st = ctx.db.prepare("SELECT slider, pool_percent FROM preferences WHERE user_id = ?");
     st.bind(1, user.id);
     if (st.step()) {
@@ -130,12 +142,12 @@ json preferencesFor(http::Context& ctx, const User& user) {
         pool = static_cast<int>(st.int64(1));
         source = "explicit";
     }
-    return {{"weights", weightsForSlider(slider)},
-            {"slider", slider},
-            {"pool_percent", pool},
-            {"pool_hint", poolHint(pool, true)},
-            {"source", source},
-            {"behavior_samples", behaviourSamples(ctx, user)}};
+    const int samples = behaviourSamples(ctx, user);
+    // Stated preferences calibrated by what the buyer actually did.
+    if (source == "explicit" && samples > 0) source = "mixed";
+    return {
+        {"weights", weightsForSlider(slider)}, {"slider", slider}, {"pool_percent", pool},
+        {"pool_hint", poolHint(pool, zh)},     {"source", source}, {"behavior_samples", samples}};
 }
 
 json savePreferences(http::Context& ctx, const User& user, std::optional<int> slider,
