@@ -90,6 +90,22 @@ describe("idle mode", () => {
     expect(props.onIdleChange).toHaveBeenLastCalledWith(false);
   });
 
+  it("keeps the request box's text and rotation through idle time", () => {
+    vi.useFakeTimers();
+    setup({ authed: false });
+    fireEvent.click(screen.getByText(translate("home_browse")));
+    fireEvent.change(screen.getByRole("textbox"), { target: { value: "half-typed request" } });
+    act(() => vi.advanceTimersByTime(180_000));
+    expect(screen.queryByRole("textbox")).toBeNull();
+    fireEvent.keyDown(window, { key: "Shift" });
+    expect((screen.getByRole("textbox") as HTMLInputElement).value).toBe("half-typed request");
+    // 180 s of rotation at 4 s a step: 45 steps, so the placeholder sits at step 45 mod 6 = 3.
+    fireEvent.change(screen.getByRole("textbox"), { target: { value: "" } });
+    expect((screen.getByRole("textbox") as HTMLInputElement).placeholder).toBe(
+      translate("home_suggest_de_parts"),
+    );
+  });
+
   it.each(["keyDown", "mouseDown", "wheel", "touchStart"] as const)("restarts the 180 s on %s", (event) => {
     vi.useFakeTimers();
     setup();
