@@ -134,3 +134,28 @@ TEST(SellerHttp, AmountBandsAndRatingWords) {
     EXPECT_EQ(ratingWord(2), "poor");
     EXPECT_EQ(ratingWord(1), "poor");
 }
+
+TEST(DigestHttp, CountsTheCurrentTwoHourWindowAfterTheBaseline) {
+    LiveGateway gw;
+    gw.ctx().clock.pin(1'800'000'000'000); // 08:00 UTC, the start of a window
+    const auto token = gw.signUp("digest@example.com");
+    auto first = gw.get("/api/v1/digest/me", token);
+    EXPECT_EQ(first.body["baseline"], true);
+    EXPECT_EQ(first.body["slot"], "08:00-10:00");
+    EXPECT_EQ(first.body["has_changes"], false);
+
+    gw.ctx().clock.advance(2 * 3'600'000 + 60'000);
+    auto quiet = gw.get("/api/v1/digest/me", token);
+    EXPECT_EQ(quiet.body["baseline"], false);
+    EXPECT_EQ(quiet.body["slot"], "10:00-12:00");
+    EXPECT_EQ(quiet.body["has_changes"], false);
+
+    ASSERT_EQ(gw.post("/api/v1/inquiry/broadcast", {{"text", "LED灯泡"}}, token).status, 200);
+    gw.ctx().clock.advance(120'000);
+    auto busy = gw.get("/api/v1/digest/me", token);
+    EXPECT_EQ(busy.body["new_inquiries"], 1);
+    EXPECT_GT(busy.body["new_quotes"].get<int>(), 0);
+    EXPECT_EQ(busy.body["has_changes"], true);
+    EXPECT_EQ(busy.body["real_sellers"], 0);
+    EXPECT_EQ(tessam::services::digestSlot(23LL * 3'600'000), "22:00-00:00");
+}
