@@ -6,8 +6,9 @@ attribute float size;
 varying vec3 vColor;
 void main() {
   vColor = color;
-  vec4 mv = modelViewMatrix * vec4(position, 0.5);
-  gl_PointSize = size * (30.0 / -mv.z) * (3.0 + sin(time + 100.0 * position.x));
+  vec4 mv = modelViewMatrix * vec4(position, 1.0);
+  // About 1 to 3 px at the shell's distance, breathing with the twinkle.
+  gl_PointSize = size * (120.0 / -mv.z) * (3.0 + sin(time + 100.0 * position.x));
   gl_Position = projectionMatrix * mv;
 }
 `;
