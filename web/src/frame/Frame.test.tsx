@@ -6,6 +6,19 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { Frame } from "./Frame";
 import { LAST_COUNTRY_KEY, LAST_VIEW_KEY, LAST_VIEW_TS_KEY } from "./lastView";
 import { resetStartupReadForTests } from "./useOutsideCommands";
+import type { ViewEntry } from "./viewRegistry";
+
+// These tests are about the frame's own rules; every view stands in as its pending panel so the
+// globe and the maps (and their requests) stay out of jsdom.
+vi.mock("./viewRegistry", async (importOriginal) => {
+  const real = await importOriginal<typeof import("./viewRegistry")>();
+  const pending = () => import("./PendingView");
+  const entries = Object.entries(real.viewRegistry).map(([id, entry]): [string, ViewEntry] => [
+    id,
+    { ...entry, load: pending },
+  ]);
+  return { viewRegistry: Object.fromEntries(entries) };
+});
 
 // Lazy view modules load slower on a busy machine; polling just goes on a little longer.
 configure({ asyncUtilTimeout: 5000 });
@@ -276,7 +289,10 @@ describe("the start-up read inside the host", () => {
     const invoke = vi.fn(async (cmd: string) => (cmd === "get_control_token" ? token : null));
     window.__TESSAM_HOST__ = { invoke, window: {} };
     render(<Frame />);
-    await waitFor(() => expect(globalThis.fetch).toHaveBeenCalledTimes(2));
+    // The frame also asks the gateway for its statistics; only the control requests count here.
+    const controlCalls = () =>
+      vi.mocked(globalThis.fetch).mock.calls.filter(([input]) => String(input).includes("localhost:1738"));
+    await waitFor(() => expect(controlCalls()).toHaveLength(2));
     await waitFor(() => expect(currentView()).toBe(want));
     expect(invoke).toHaveBeenCalledWith("get_control_token", {});
   });

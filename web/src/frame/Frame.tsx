@@ -2,6 +2,7 @@
 import { useCallback, useEffect, useMemo, useReducer, useState } from "react";
 import { LanguagePicker, initLanguage, isLanguageConfirmed, markLanguageConfirmed, useLocale } from "../i18n";
 import { fetchMe, isSignedIn, reportAppOpen } from "../gateway";
+import { useCountryStats } from "../geo/stats";
 import { insideDesktopHost } from "../platform/bridge";
 import { readStored, writeStored } from "../platform/storage";
 import { FrameBoundary } from "./boundaries";
@@ -62,6 +63,8 @@ function FrameContent() {
   const [state, dispatch] = useReducer(frameReducer, undefined, createFrameState);
   const hour = useLocalHour();
   const userName = useUserName(state.signedIn, state.view);
+  // Loaded once per start: the globe's hotspots and the categories view both read it.
+  const stats = useCountryStats();
   // Redraws every text when the language changes.
   useLocale();
 
@@ -92,6 +95,7 @@ function FrameContent() {
       prefill: state.prefill,
       quickRequest: state.quickRequest,
       hour,
+      stats,
       back: () => dispatch({ type: "back" }),
       setView: (next: ViewId) => dispatch({ type: "view", view: next }),
       requireSignIn: () => dispatch({ type: "auth", open: true }),
@@ -124,6 +128,7 @@ function FrameContent() {
       state.prefill,
       state.quickRequest,
       hour,
+      stats,
       apply,
     ],
   );

@@ -15,6 +15,7 @@ function props(view: ViewId): FrameViewProps {
     prefill: "",
     quickRequest: "",
     hour: 12,
+    stats: [],
     back: noop,
     setView: noop,
     requireSignIn: noop,

@@ -1,5 +1,6 @@
 // Everything the frame hands to a view. Each view module takes what it needs from this one
 // bag, so the frame never has to know a view's own input names.
+import type { CountryStatsEntry } from "../geo/stats";
 import type { CountryRef, CustomerRef, Role, ViewId } from "./viewIds";
 
 export interface FrameViewProps {
@@ -12,6 +13,8 @@ export interface FrameViewProps {
   quickRequest: string;
   /** Local hour of the machine, 0 to 23, until the weather clock takes over. */
   hour: number;
+  /** Customers per country: empty until the first answer, the synthetic list when the service fails. */
+  stats: readonly CountryStatsEntry[];
   back(): void;
   setView(view: ViewId): void;
   requireSignIn(): void;

@@ -14,7 +14,7 @@ export interface ViewEntry {
 const pending = () => import("./PendingView");
 
 export const viewRegistry: Record<ViewId, ViewEntry> = {
-  home: { load: pending, labelKey: "global_network", illustration: "globe" },
+  home: { load: () => import("./views/home"), labelKey: "global_network", illustration: "globe" },
   categories: { load: pending, labelKey: "nav_customers", illustration: "inbox" },
   chat: { load: pending, labelKey: "chat_empty_title", illustration: "chat" },
   "ai-agent": { load: pending, labelKey: "ai_agent", illustration: "radar" },

@@ -51,14 +51,22 @@ export default function Globe3D({
   useEffect(() => {
     const host = hostRef.current;
     if (!host) return;
-    const scene = createGlobeScene(host, {
-      dayImage: dayImageUrl,
-      lightsImage: lightsImageUrl,
-      loadOutlines: loadWorldOutlines,
-      displayName: countryDisplayName,
-      onCountryClick: (name, iso2) => clickRef.current(name, iso2),
-      ...initial.current,
-    });
+    let scene: GlobeScene;
+    try {
+      scene = createGlobeScene(host, {
+        dayImage: dayImageUrl,
+        lightsImage: lightsImageUrl,
+        loadOutlines: loadWorldOutlines,
+        displayName: countryDisplayName,
+        onCountryClick: (name, iso2) => clickRef.current(name, iso2),
+        ...initial.current,
+      });
+    } catch (error) {
+      // Without WebGL (no GPU driver, a locked-down web view) the home screen still works over
+      // the dark background; only the globe itself is missing.
+      console.warn("[globe] cannot draw the globe:", error);
+      return;
+    }
     sceneRef.current = scene;
     window.__TESSAM_GLOBE__ = scene;
     const unsubscribe = onLanguageChange(() => {
