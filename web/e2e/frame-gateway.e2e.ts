@@ -62,7 +62,7 @@ describe("frame and gateway", () => {
     // Views changing and the frame drawing again send nothing more.
     await page.keyboard.press("Control+Shift+Digit4");
     await page.keyboard.press("Control+Shift+Digit1");
-    await page.locator("[data-view='home'] h2").waitFor();
+    await page.locator("[data-view='home'] .home-view").waitFor();
     expect(funnelEvents).toEqual(["app_open 200"]);
     await page.reload();
     await expect.poll(() => funnelEvents).toEqual(["app_open 200", "app_open 200"]);

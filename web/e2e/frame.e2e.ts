@@ -165,7 +165,12 @@ describe("frame", () => {
 
   test("a view that throws shows the frame boundary and leaves its record", async () => {
     context = await browser.newContext({ locale: "en-US" });
-    await context.addInitScript(() => localStorage.setItem("tessam_lang_confirmed", "true"));
+    await context.addInitScript(() => {
+      localStorage.setItem("tessam_lang_confirmed", "true");
+      // Start on a view that is still the stand-in panel (home is the real globe view).
+      localStorage.setItem("tessam_last_view", "settings");
+      localStorage.setItem("tessam_last_view_ts", String(Date.now()));
+    });
     // The stand-in view module is swapped for one that throws while drawing.
     const swapped = /\/assets\/PendingView-[^/]+\.js$/;
     await context.route(swapped, (route) =>
@@ -189,7 +194,7 @@ describe("frame", () => {
 
     await context.unroute(swapped);
     await boundary.getByRole("button", { name: "Reload Page" }).click();
-    await page.locator("[data-view='home'] h2").waitFor();
+    await page.locator("[data-view='settings'] h2").waitFor();
     expect(await page.locator("[data-boundary]").count()).toBe(0);
     expect(await page.evaluate(() => localStorage.getItem("tessam_last_error"))).toBeNull();
   });
@@ -213,9 +218,11 @@ describe("frame", () => {
     const fetched = await page.evaluate(
       () => (window as unknown as { __atFirstRender: string[] }).__atFirstRender,
     );
+    // The entry module and the bundler's small shared runtime chunk, nothing else.
     const scripts = fetched.filter((path) => path.endsWith(".js"));
-    expect(scripts).toHaveLength(1);
-    expect(scripts[0]).toMatch(/^\/assets\/index-[\w-]+\.js$/);
+    expect(scripts.filter((path) => !/^\/assets\/rolldown-runtime-[\w-]+\.js$/.test(path))).toEqual([
+      expect.stringMatching(/^\/assets\/index-[\w-]+\.js$/),
+    ]);
     // French is a loadable language: its dictionary arrives after the frame, in its own chunk.
     await expect
       .poll(() =>
