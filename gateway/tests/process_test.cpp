@@ -74,6 +74,21 @@ TEST(GatewayProcess, PrintsItsAddressServesAndStopsOnTerm) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(GatewayProcess, StopsOnTermRightAfterItsFirstLine) {
+    // A client may stop the gateway the moment it has read the address; repeat to meet the race.
+    for (int i = 0; i < 20; ++i) {
+        Child child;
+        spawn(child, {"--port", "0", "--db", ":memory:"});
+        char line[256] = {};
+        ASSERT_NE(std::fgets(line, sizeof line, child.out), nullptr);
+        ASSERT_EQ(::kill(child.pid, SIGTERM), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+        child.pid = -1;
+        EXPECT_TRUE(WIFEXITED(status)) << i;
+    }
+}
+
 TEST(GatewayProcess, RefusesABadCommandLine) {
     for (std::vector<std::string> args :
          {std::vector<std::string>{"--port", "nope"}, std::vector<std::string>{"--what"}}) {

@@ -4,9 +4,11 @@
 #include "http/body.hpp"
 #include "http/context.hpp"
 
+#include <atomic>
 #include <functional>
 #include <httplib.h>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace tessam::http {
@@ -38,13 +40,20 @@ public:
     int bind(int port);
     // Serves until stop(); call after bind.
     bool serve();
+    // Safe from any thread at any time: a stop that comes before serve() makes serve() return at
+    // once, and one that comes while serve() starts up waits for the accept loop to stop it.
     void stop();
     bool running() const { return server_.is_running(); }
     Context& context() { return *ctx_; }
 
 private:
+    enum class Phase { Idle, Serving, Done };
     std::unique_ptr<Context> ctx_;
     httplib::Server server_;
+    std::mutex phaseMutex_;
+    Phase phase_ = Phase::Idle;
+    bool stopRequested_ = false;
+    std::atomic<bool> finished_{false};
 };
 
 } // namespace tessam::http
