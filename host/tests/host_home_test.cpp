@@ -72,6 +72,8 @@ struct Picture {
     }
     template <class F> int count(const Box& b, F keep) const {
         int n = 0;
+        if (!valid() || b.x < 0 || b.y < 0 || b.x + b.width > width || b.y + b.height > height)
+            return n;
         for (int y = b.y; y < b.y + b.height; ++y)
             for (int x = b.x; x < b.x + b.width; ++x)
                 n += keep(at(x, y)) ? 1 : 0;
@@ -106,9 +108,9 @@ struct Picture {
     }
     // How many of the box's pixels moved by more than 48 (channel sum) from `other`.
     int changedCount(const Picture& other, const Box& b) const {
-        if (!other.valid() || other.width != width || other.height != height)
-            return b.width * b.height;
         int n = 0;
+        if (!valid() || !other.valid() || other.width != width || other.height != height)
+            return n; // a failed screenshot shows no frame
         for (int y = b.y; y < b.y + b.height; ++y) {
             for (int x = b.x; x < b.x + b.width; ++x) {
                 const unsigned char* p = at(x, y);
@@ -247,7 +249,9 @@ TEST(HostHomeUnderXvfb, DrawsTheGlobeAndAClickOnItOpensThatCountrysMap) {
         return pic.valid() && pic.earthShare(middle) > 0.6 && pic.variation(middle) > 15;
     });
     const auto homeShot = artifactsDir() / "host-home.png";
-    std::filesystem::copy_file(shot, homeShot, std::filesystem::copy_options::overwrite_existing);
+    if (std::filesystem::exists(shot))
+        std::filesystem::copy_file(shot, homeShot,
+                                   std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(globeShown) << "the middle of the window never showed the lit Earth (Earth share "
                             << pic.earthShare(middle) << ", variation " << pic.variation(middle)
                             << ", see " << homeShot << "); host stderr:\n"
@@ -291,7 +295,9 @@ TEST(HostHomeUnderXvfb, DrawsTheGlobeAndAClickOnItOpensThatCountrysMap) {
         },
         60s);
     const auto mapShot = artifactsDir() / "host-country-map.png";
-    std::filesystem::copy_file(shot, mapShot, std::filesystem::copy_options::overwrite_existing);
+    if (std::filesystem::exists(shot))
+        std::filesystem::copy_file(shot, mapShot,
+                                   std::filesystem::copy_options::overwrite_existing);
     EXPECT_TRUE(outlined) << "gold pixels " << pic.goldCount(view) << ", see " << mapShot;
     EXPECT_LT(pic.earthShare(disk), 0.2) << "see " << mapShot;
 }
