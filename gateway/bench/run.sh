@@ -7,12 +7,12 @@ duration=${BENCH_SECONDS:-5}
 connections=${BENCH_CONNECTIONS:-16}
 command -v wrk >/dev/null || { echo "wrk is missing: make setup"; exit 1; }
 
-out=$(mktemp)
-"$build/tessam-gateway" --port 0 --db :memory: >"$out" &
+# The first line the gateway prints names its address; reading it waits exactly until it listens.
+exec {gateway_out}< <(exec "$build/tessam-gateway" --port 0 --db :memory:)
 pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -f "$out"' EXIT
-for _ in $(seq 1 200); do grep -q 'listening on' "$out" && break; read -rt 0.05 <> <(:) || true; done
-base=$(grep -o 'http://[0-9.:]*' "$out")
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+read -r line <&"$gateway_out"
+base=${line#listening on }
 api="$base/api/v1"
 
 json() { python3 -c "import json,sys; print(json.load(sys.stdin)$1)"; }
@@ -43,4 +43,4 @@ for row in "report-polling /api/v1/inquiry/$inquiry/report?lang=zh" "negotiation
     'BEGIN { printf "%-22s %10s req/s  p99 %8s  throughput %.2fx of health, p99 %.2fx of health\n", n, r, p, r/hr, pm/hm }'
 done
 
-"$build/gateway_bench_startup" "$build/tessam-gateway" 10000
+"$build/gateway_bench_startup" 10000

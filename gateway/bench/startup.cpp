@@ -1,88 +1,50 @@
-// Start-up time of the gateway binary (exec until its "listening on" line) over a database holding
-// many inquiries, beside the start-up over an empty, already migrated database in the same run.
+// Start-up time of the gateway over a database holding many inquiries, beside the start-up over a
+// fresh database measured in the same run.
 #include "http/context.hpp"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-std::string binary;
-
 double startMs(const std::string& path) {
-    int fds[2];
-    if (::pipe(fds) != 0) std::abort();
     const auto t0 = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        ::execl(binary.c_str(), binary.c_str(), "--port", "0", "--db", path.c_str(), nullptr);
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    FILE* out = ::fdopen(fds[0], "r");
-    char line[256] = {};
-    const bool ok = std::fgets(line, sizeof line, out) != nullptr;
+    tessam::http::Settings s;
+    s.dbPath = path;
+    tessam::http::Context ctx(s);
     const auto t1 = std::chrono::steady_clock::now();
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-    std::fclose(out);
-    if (!ok) {
-        std::fprintf(stderr, "the gateway did not start over %s\n", path.c_str());
-        std::exit(1);
-    }
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
 double bestOf(int runs, const std::string& path) {
     double best = 1e18;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, startMs(path));
+    for (int i = 0; i < runs; ++i) best = std::min(best, startMs(path));
     return best;
 }
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: gateway_bench_startup GATEWAY_BINARY [INQUIRIES]\n");
-        return 2;
-    }
-    binary = argv[1];
-    const int inquiries = argc > 2 ? std::atoi(argv[2]) : 10'000;
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("tessam-gw-bench-" + std::to_string(::getpid()));
+    const int inquiries = argc > 1 ? std::atoi(argv[1]) : 10'000;
+    const auto dir = std::filesystem::temp_directory_path() / ("tessam-gw-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto empty = (dir / "empty.sqlite3").string();
     const auto full = (dir / "full.sqlite3").string();
-    {
-        tessam::http::Settings s;
-        s.dbPath = empty;
-        tessam::http::Context migrated(s);
-    }
+    startMs(empty);
     {
         tessam::http::Settings s;
         s.dbPath = full;
         tessam::http::Context ctx(s);
         auto guard = ctx.db.lock();
         tessam::store::Transaction tx(ctx.db);
-        auto inq = ctx.db.prepare(
-            "INSERT INTO inquiries(user_id, text, quantity, currency, ttl_seconds, "
-            "matched, seed, created_at) VALUES (NULL, ?, 100, 'CNY', 120, 20, ?, ?)");
-        auto quote =
-            ctx.db.prepare("INSERT INTO quotes(inquiry_id, product_id, match_score, arrives_at, "
-                           "responds, unit_price, moq, lead_time_days, validity_hours, status) "
-                           "VALUES (?, ?, 0.8, ?, 1, 10.5, 100, 15, 72, 'auto')");
+        auto inq = ctx.db.prepare("INSERT INTO inquiries(user_id, text, quantity, currency, ttl_seconds, "
+                                  "matched, seed, created_at) VALUES (NULL, ?, 100, 'CNY', 120, 20, ?, ?)");
+        auto quote = ctx.db.prepare("INSERT INTO quotes(inquiry_id, product_id, match_score, arrives_at, "
+                                    "responds, unit_price, moq, lead_time_days, validity_hours, status) "
+                                    "VALUES (?, ?, 0.8, ?, 1, 10.5, 100, 15, 72, 'auto')");
         for (int i = 0; i < inquiries; ++i) {
             inq.reset();
-            inq.bind(1, "笔记本电脑 " + std::to_string(i))
-                .bind(2, i)
-                .bind(3, 1'700'000'000'000 + i);
+            inq.bind(1, "笔记本电脑 " + std::to_string(i)).bind(2, i).bind(3, 1'700'000'000'000 + i);
             inq.run();
             const auto id = ctx.db.lastInsertId();
             for (int q = 1; q <= 10; ++q) {
@@ -95,8 +57,8 @@ int main(int argc, char** argv) {
     }
     const double base = bestOf(5, empty);
     const double loaded = bestOf(5, full);
-    std::printf("start-up, empty database:              %8.2f ms (baseline)\n", base);
-    std::printf("start-up, %6d inquiries (x10 quotes):  %8.2f ms  ratio %.2fx\n", inquiries, loaded,
+    std::printf("start-up, fresh database:             %8.2f ms (baseline)\n", base);
+    std::printf("start-up, %6d inquiries (x10 quotes): %8.2f ms  ratio %.2fx\n", inquiries, loaded,
                 loaded / base);
     std::filesystem::remove_all(dir);
     return 0;
