@@ -3,6 +3,8 @@
 #include "routes/routes.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <cstdio>
 #include <thread>
 
@@ -125,11 +127,27 @@ int Gateway::bind(int port) {
 }
 
 bool Gateway::serve() {
-    return server_.listen_after_bind();
+    {
+        std::lock_guard<std::mutex> lock(phaseMutex_);
+        if (stopRequested_) return true;
+        phase_ = Phase::Serving;
+    }
+    const bool ok = server_.listen_after_bind();
+    finished_ = true;
+    return ok;
 }
 
 void Gateway::stop() {
-    if (server_.is_running()) server_.stop();
+    {
+        std::lock_guard<std::mutex> lock(phaseMutex_);
+        stopRequested_ = true;
+        // Before serve(): it sees the request and returns without listening.
+        if (phase_ != Phase::Serving) return;
+    }
+    // The server ignores a stop until its accept loop runs, and a client may ask the moment it
+    // has read our address, so wait for the loop (or for serve() to have given up) first.
+    while (!server_.is_running() && !finished_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server_.stop();
 }
 
 } // namespace tessam::http

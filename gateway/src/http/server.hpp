@@ -47,7 +47,7 @@ public:
     Context& context() { return *ctx_; }
 
 private:
-    enum class Phase { Idle, Serving, Done };
+    enum class Phase { Idle, Serving };
     std::unique_ptr<Context> ctx_;
     httplib::Server server_;
     std::mutex phaseMutex_;
