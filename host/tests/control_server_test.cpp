@@ -147,6 +147,22 @@ TEST_F(ControlServerTest, ASecondServerCannotBindTheSamePort) {
               http("200 OK", "text/plain", "home"));
 }
 
+TEST_F(ControlServerTest, ARestartedServerBindsItsPortAgainAtOnce) {
+    // The server closes each connection first, so its side of this one waits in TIME_WAIT.
+    EXPECT_EQ(ask(std::string("GET /tessam-view HTTP/1.1\r\nX-TESSAM-Token: ") + kToken + "\r\n\r\n"),
+              http("200 OK", "text/plain", "home"));
+    const int port = server->port();
+    server->stop();
+    thread.join();
+    server.reset();
+
+    ControlOptions again = options;
+    again.port = port;
+    auto bound = ControlServer::bind(again, state, sink);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<ControlServer>>(bound))
+        << std::get<std::string>(bound);
+}
+
 TEST_F(ControlServerTest, ALongRequestIsCutAtTheBufferSize) {
     // The token sits beyond the first 65,536 bytes, so the one read never sees it.
     const std::string request = "GET /tessam-view?pad=" + std::string(70000, 'x') +

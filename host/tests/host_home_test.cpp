@@ -196,30 +196,9 @@ std::string pointerAt(int x, int y) {
     return "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y);
 }
 
-// True when a socket without SO_REUSEADDR can bind the control port, as the host's can.
-bool controlPortBindable() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(1738);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// The host binds its control port without SO_REUSEADDR, so the connections its side closed keep
-// the port in TIME_WAIT for a minute after it stops; the next test that starts a host waits here
-// instead of running without a control channel.
-struct ControlPortReleased {
-    ~ControlPortReleased() { pollUntil(controlPortBindable, 120s); }
-};
-
 TEST(HostHomeUnderXvfb, DrawsTheGlobeAndAClickOnItOpensThatCountrysMap) {
     ASSERT_FALSE(testing::isListening(1738)) << "another program holds the control port";
-    ASSERT_TRUE(pollUntil(controlPortBindable, 120s)) << "port 1738 stays taken";
     TempDir dir;
-    const ControlPortReleased released;
     HostProcess host(dir.path());
 
     std::string window;

@@ -124,6 +124,10 @@ std::variant<std::unique_ptr<ControlServer>, std::string>
 ControlServer::bind(ControlOptions options, ControlState& state, ScriptSink& sink) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return std::string(std::strerror(errno));
+    // Connections we closed linger in TIME_WAIT for a minute; without this a host restarted in
+    // that minute would run without its control channel. A second live server still cannot bind.
+    const int reuse = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(options.port);
