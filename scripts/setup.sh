@@ -14,6 +14,8 @@ apt_packages=(
   libcpp-httplib-dev libsqlite3-dev sqlite3 libssl-dev
   # running the desktop host without a display, and looking at it
   xvfb xauth x11-utils xdotool imagemagick webp
+  # fonts the interface's 88 languages and its flag emoji need in the web view
+  fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   # browser tests and benchmarks
   chromium wrk hyperfine
 )
