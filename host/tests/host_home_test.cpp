@@ -212,6 +212,8 @@ TEST(HostHomeUnderXvfb, DrawsTheGlobeAndAClickOnItOpensThatCountrysMap) {
         << host.stderrText();
     const Box win = geometryOf(window);
     ASSERT_GT(win.width, 600);
+    // The window's icon is the interface's 192 px icon from the packed table.
+    EXPECT_NE(run("xprop -id " + window + " _NET_WM_ICON").find("Icon (192 x 192)"), std::string::npos);
     // The globe is centred in the view below the title bar; this box sits inside the Earth's disk.
     const int cx = win.x + win.width / 2;
     const int cy = win.y + win.height / 2 + 16;

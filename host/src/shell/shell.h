@@ -24,6 +24,8 @@ struct WindowSettings {
     bool decorated = false;
     bool resizable = true;
     bool focusOnCreate = false;
+    // The window's icon, a PNG served by the app's own assets; empty for none.
+    std::string iconAsset = "/icon-192.png";
 };
 
 struct ShellConfig {

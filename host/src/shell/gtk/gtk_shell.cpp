@@ -41,6 +41,23 @@ private:
     bool maximized_ = false;
 };
 
+// The icon comes from the same table as the pages, so the executable carries nothing else.
+void setIcon(GtkWindow* window, const AssetServer* assets, const std::string& path) {
+    if (!assets || path.empty()) return;
+    const auto icon = assets->serve(path);
+    if (!icon) return;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    const bool wrote = gdk_pixbuf_loader_write(
+        loader, reinterpret_cast<const guchar*>(icon->body.data()), icon->body.size(), nullptr);
+    // The loader must be closed even after a failed write.
+    const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+    if (wrote && closed) {
+        if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader))
+            gtk_window_set_icon(window, pixbuf);
+    }
+    g_object_unref(loader);
+}
+
 struct EvalJob {
     GtkShell* shell;
     WebKitWebView* view;
@@ -109,6 +126,7 @@ std::string GtkShell::run(const ShellConfig& config) {
     gtk_window_set_resizable(window(), w.resizable ? TRUE : FALSE);
     gtk_window_set_focus_on_map(window(), w.focusOnCreate ? TRUE : FALSE);
     gtk_widget_set_name(window_, w.label.c_str());
+    setIcon(window(), config.assets, w.iconAsset);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
     g_signal_connect(window_, "window-state-event",
