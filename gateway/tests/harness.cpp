@@ -32,6 +32,7 @@ Answer LiveGateway::finish(const httplib::Result& r) {
     Answer a;
     a.status = r->status;
     a.headers = r->headers;
+    a.text = r->body;
     a.body = r->body.empty() ? json() : json::parse(r->body, nullptr, false);
     return a;
 }

@@ -16,6 +16,7 @@ using nlohmann::json;
 struct Answer {
     int status = 0;
     json body;
+    std::string text; // the body as sent, for answers that are not JSON
     httplib::Headers headers;
 };
 

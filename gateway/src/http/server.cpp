@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 namespace tessam::http {
@@ -43,6 +43,16 @@ void Router::post(const std::string& pattern, Handler h) {
 }
 void Router::put(const std::string& pattern, Handler h) {
     server_.Put(pattern, wrap(std::move(h)));
+}
+void Router::page(const std::string& path, std::string html) {
+    server_.Get(path, [html = std::move(html)](const httplib::Request&, httplib::Response& res) {
+        res.status = 200;
+        res.set_header("Content-Security-Policy",
+                       "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; "
+                       "form-action 'none'; frame-ancestors 'none'");
+        res.set_header("X-Content-Type-Options", "nosniff");
+        res.set_content(html, "text/html; charset=utf-8");
+    });
 }
 
 namespace {
@@ -146,7 +156,8 @@ void Gateway::stop() {
     }
     // The server ignores a stop until its accept loop runs, and a client may ask the moment it
     // has read our address, so wait for the loop (or for serve() to have given up) first.
-    while (!server_.is_running() && !finished_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!server_.is_running() && !finished_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server_.stop();
 }
 

@@ -22,6 +22,9 @@ public:
     void get(const std::string& pattern, Handler h);
     void post(const std::string& pattern, Handler h);
     void put(const std::string& pattern, Handler h);
+    // A fixed HTML page of the stand-in's public site, sent as-is under a policy that lets it load
+    // nothing and run nothing.
+    void page(const std::string& path, std::string html);
 
 private:
     httplib::Server::Handler wrap(Handler h);
