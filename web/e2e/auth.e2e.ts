@@ -1,13 +1,10 @@
 // Registration and sign-in in Chromium against the reference gateway: the built interface, the
 // real dialog, real HTTP with CORS, and the gateway's own record of the account afterwards.
-import { afterAll, afterEach, beforeAll, describe, expect, test } from "vitest";
-import type { Browser, BrowserContext, Page } from "playwright-core";
-import { artifactPath, distDir, launchBrowser, serveStatic, startGateway, type Running } from "./harness";
+import { describe, expect, test } from "vitest";
+import type { Page } from "playwright-core";
+import { artifactPath, setUpInterfaceAndGateway } from "./harness";
 
-let site: Running;
-let gateway: Running;
-let browser: Browser;
-let context: BrowserContext | undefined;
+const e2e = setUpInterfaceAndGateway();
 
 const ACCOUNT = {
   email: "buyer.e2e@acme-trading.com",
@@ -17,41 +14,18 @@ const ACCOUNT = {
   phone: "+49 30 1234567",
 };
 
-beforeAll(async () => {
-  // TESSAM_E2E_DIST lets a build made elsewhere be tested without replacing the shared web/dist.
-  site = await serveStatic(process.env.TESSAM_E2E_DIST ?? distDir);
-  gateway = await startGateway(["--cors-origins", site.url]);
-  browser = await launchBrowser();
-});
-
-afterEach(async () => {
-  await context?.close();
-  context = undefined;
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await gateway?.stop();
-  await site?.stop();
-});
-
-/** A fresh profile in English, past the first-run language picker, pointed at the test gateway. */
-async function openInterface(query = ""): Promise<{ page: Page; pageErrors: string[] }> {
-  context = await browser.newContext({ locale: "de-DE", viewport: { width: 1280, height: 800 } });
-  await context.addInitScript((gatewayUrl: string) => {
-    (globalThis as unknown as { __TESSAM_GATEWAY_URL__: string }).__TESSAM_GATEWAY_URL__ = gatewayUrl;
-    if (!sessionStorage.getItem("e2e-seeded")) {
-      localStorage.setItem("tessam_lang", "en");
-      localStorage.setItem("tessam_lang_confirmed", "true");
-      sessionStorage.setItem("e2e-seeded", "1");
-    }
-  }, gateway.url);
-  const page = await context.newPage();
-  const pageErrors: string[] = [];
-  page.on("pageerror", (e) => pageErrors.push(e.message));
-  await page.goto(`${site.url}/${query}`);
-  return { page, pageErrors };
-}
+/**
+ * A fresh profile in English with a German browser, past the first-run language picker, pointed at
+ * the test gateway. Storage is seeded once, so a reload keeps the choices made in the dialog.
+ */
+const openInterface = (path = "") =>
+  e2e.openProfile({
+    locale: "de-DE",
+    viewport: { width: 1280, height: 800 },
+    lang: "en",
+    seedOnce: true,
+    path,
+  });
 
 async function openDialog(page: Page) {
   await page.getByRole("button", { name: "Menu" }).click();
@@ -62,7 +36,7 @@ async function openDialog(page: Page) {
 const stored = (page: Page, key: string) => page.evaluate((k) => localStorage.getItem(k), key);
 
 async function gatewayAnswer(path: string, token: string) {
-  const response = await fetch(`${gateway.url}/api/v1${path}`, {
+  const response = await fetch(`${e2e.gatewayUrl}/api/v1${path}`, {
     headers: { Authorization: `Bearer ${token}` },
   });
   return { status: response.status, body: (await response.json()) as Record<string, unknown> };
@@ -105,21 +79,16 @@ describe("sign-in dialog against the reference gateway", () => {
 
   test("refuses a wrong password with the gateway's text, then signs in", async () => {
     const account = { email: "seller.e2e@shenzhen-works.cn", password: "another-secret-2" };
-    const registered = await fetch(`${gateway.url}/api/v1/auth/register`, {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({
-        ...account,
-        role: "seller",
-        company_name: "Shenzhen Works",
-        contact_name: "Wang Fang",
-        contact_phone: "+86 755 1234",
-        phone: "+86 755 1234",
-        country: "CN",
-        language: "zh",
-      }),
+    await e2e.signUp({
+      ...account,
+      role: "seller",
+      company_name: "Shenzhen Works",
+      contact_name: "Wang Fang",
+      contact_phone: "+86 755 1234",
+      phone: "+86 755 1234",
+      country: "CN",
+      language: "zh",
     });
-    expect(registered.status).toBeLessThan(300);
 
     const { page, pageErrors } = await openInterface();
     await openDialog(page);

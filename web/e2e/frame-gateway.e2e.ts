@@ -1,57 +1,27 @@
 // The frame's own calls to the reference gateway, in Chromium: the start-up usage event and the
 // signed-in user's name in the navigation panel.
-import { afterAll, afterEach, beforeAll, describe, expect, test } from "vitest";
-import type { Browser, BrowserContext, Page } from "playwright-core";
-import { artifactPath, distDir, launchBrowser, serveStatic, startGateway, type Running } from "./harness";
+import { describe, expect, test } from "vitest";
+import type { Page } from "playwright-core";
+import { artifactPath, setUpInterfaceAndGateway } from "./harness";
 
-let site: Running;
-let gateway: Running;
-let browser: Browser;
-let context: BrowserContext | undefined;
-
-beforeAll(async () => {
-  site = await serveStatic(process.env.TESSAM_E2E_DIST ?? distDir);
-  gateway = await startGateway(["--cors-origins", site.url]);
-  browser = await launchBrowser();
-});
-
-afterEach(async () => {
-  await context?.close();
-  context = undefined;
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await gateway?.stop();
-  await site?.stop();
-});
-
-interface Seed {
-  token?: string;
-  role?: string;
-}
+const e2e = setUpInterfaceAndGateway();
 
 /** A profile past the first-run picker, in English, pointed at the test gateway. */
-async function openFrame(seed: Seed = {}): Promise<{ page: Page; funnelEvents: string[] }> {
-  context = await browser.newContext({ locale: "en-US" });
-  await context.addInitScript(
-    ({ gatewayUrl, seed }) => {
-      (globalThis as unknown as { __TESSAM_GATEWAY_URL__: string }).__TESSAM_GATEWAY_URL__ = gatewayUrl;
-      localStorage.setItem("tessam_lang_confirmed", "true");
-      if (seed.token) localStorage.setItem("tessam_access_token", seed.token);
-      if (seed.role) localStorage.setItem("tessam_user_role", seed.role);
-    },
-    { gatewayUrl: gateway.url, seed },
-  );
-  const page = await context.newPage();
+async function openFrame(seed: { token?: string; role?: string } = {}): Promise<{
+  page: Page;
+  funnelEvents: string[];
+}> {
   const funnelEvents: string[] = [];
-  page.on("response", async (response) => {
-    const request = response.request();
-    if (request.method() !== "POST" || !request.url().endsWith("/api/v1/funnel/event")) return;
-    const body = request.postDataJSON() as { event_type: string };
-    funnelEvents.push(`${body.event_type} ${response.status()}`);
+  const { page } = await e2e.openProfile({
+    ...seed,
+    beforeOpen: (page) =>
+      page.on("response", async (response) => {
+        const request = response.request();
+        if (request.method() !== "POST" || !request.url().endsWith("/api/v1/funnel/event")) return;
+        const body = request.postDataJSON() as { event_type: string };
+        funnelEvents.push(`${body.event_type} ${response.status()}`);
+      }),
   });
-  await page.goto(`${site.url}/`);
   return { page, funnelEvents };
 }
 
@@ -69,20 +39,14 @@ describe("frame and gateway", () => {
   });
 
   test("the panel of a signed-in seller shows the account's contact name and no sign-in entry", async () => {
-    const answer = await fetch(`${gateway.url}/api/v1/auth/register`, {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({
-        email: "seller.frame@northwind.example",
-        password: "correct-horse-2",
-        role: "seller",
-        company_name: "Northwind Metals",
-        contact_name: "Aiko Tanaka",
-        contact_phone: "+81 3 1234 5678",
-      }),
+    const token = await e2e.signUp({
+      email: "seller.frame@northwind.example",
+      password: "correct-horse-2",
+      role: "seller",
+      company_name: "Northwind Metals",
+      contact_name: "Aiko Tanaka",
+      contact_phone: "+81 3 1234 5678",
     });
-    expect(answer.status).toBe(200);
-    const { access_token: token } = (await answer.json()) as { access_token: string };
 
     const { page } = await openFrame({ token, role: "seller" });
     await page.getByRole("button", { name: "Menu" }).click();

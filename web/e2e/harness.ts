@@ -1,12 +1,14 @@
 // Shared pieces for the browser tests: a static server for web/dist, the reference gateway on a
 // free port with a fresh database, and Debian's chromium. Each start returns a handle that stops it.
+// `setUpInterfaceAndGateway` puts the three together for a test file, with fresh browser profiles.
 import { spawn, type ChildProcess } from "node:child_process";
 import { createReadStream, existsSync, mkdirSync, statSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import { createInterface } from "node:readline";
-import { chromium, type Browser } from "playwright-core";
+import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { afterAll, afterEach, beforeAll } from "vitest";
 
 export const webRoot = resolve(import.meta.dirname, "..");
 export const repoRoot = resolve(webRoot, "..");
@@ -32,7 +34,8 @@ export interface Running {
 
 /** Serves a folder (web/dist by default) on 127.0.0.1 with a free port; "/" is index.html. */
 export async function serveStatic(root = distDir): Promise<Running> {
-  if (!existsSync(join(root, "index.html"))) throw new Error(`${root} has no index.html: build the interface first`);
+  if (!existsSync(join(root, "index.html")))
+    throw new Error(`${root} has no index.html: build the interface first`);
   const server: Server = createServer((req, res) => {
     const path = decodeURIComponent(new URL(req.url ?? "/", "http://x").pathname);
     const file = normalize(join(root, path === "/" ? "index.html" : path));
@@ -100,4 +103,141 @@ export async function launchBrowser(): Promise<Browser> {
 export function artifactPath(name: string): string {
   mkdirSync(artifactsDir, { recursive: true });
   return join(artifactsDir, name);
+}
+
+/** How a fresh browser profile starts. Every profile is past the first-run language picker. */
+export interface ProfileOptions {
+  /** The browser's locale; "en-US" unless given. */
+  locale?: string;
+  /** Playwright's default viewport unless given. */
+  viewport?: { width: number; height: number };
+  /** The interface language already chosen in storage; none lets the interface detect it. */
+  lang?: string;
+  /** A signed-in session: the token and role as the interface stores them. */
+  token?: string;
+  role?: string;
+  /** Seed storage on the first page load only, so a reload keeps what the user changed since. */
+  seedOnce?: boolean;
+  /** Reduced motion keeps animated views (the globe) still for pointing and pixel checks. */
+  reducedMotion?: boolean;
+  /** What follows the site's "/", such as "?ref=partner-01". */
+  path?: string;
+  /** Runs on the new page before it loads, to listen from the first request on. */
+  beforeOpen?: (page: Page) => void;
+}
+
+export interface Profile {
+  page: Page;
+  pageErrors: string[];
+  consoleLines: string[];
+}
+
+export interface InterfaceAndGateway {
+  /** The built interface's address. */
+  readonly siteUrl: string;
+  /** The reference gateway's address; it accepts the interface's origin. */
+  readonly gatewayUrl: string;
+  /** Opens the interface in a fresh profile pointed at the test gateway; closed after the test. */
+  openProfile(options?: ProfileOptions): Promise<Profile>;
+  /** Registers an account on the test gateway and answers its access token. */
+  signUp(account: Record<string, string>): Promise<string>;
+}
+
+interface Seed {
+  lang?: string;
+  token?: string;
+  role?: string;
+  once: boolean;
+}
+
+/**
+ * For one test file: the built interface (TESSAM_E2E_DIST, else web/dist), the reference gateway
+ * allowing its origin, and chromium, started before the file's tests and stopped after them.
+ */
+export function setUpInterfaceAndGateway(): InterfaceAndGateway {
+  let site: Running | undefined;
+  let gateway: Running | undefined;
+  let browser: Browser | undefined;
+  const contexts: BrowserContext[] = [];
+
+  beforeAll(async () => {
+    // TESSAM_E2E_DIST lets a build made elsewhere be tested without replacing the shared web/dist.
+    site = await serveStatic(process.env.TESSAM_E2E_DIST ?? distDir);
+    gateway = await startGateway(["--cors-origins", site.url]);
+    browser = await launchBrowser();
+  });
+
+  afterEach(async () => {
+    await Promise.all(contexts.splice(0).map((context) => context.close()));
+  });
+
+  afterAll(async () => {
+    await browser?.close();
+    await gateway?.stop();
+    await site?.stop();
+  });
+
+  const running = <T>(value: T | undefined, what: string): T => {
+    if (value === undefined) throw new Error(`${what} is not running: use it inside a test`);
+    return value;
+  };
+  const siteUrl = () => running(site, "the interface's server").url;
+  const gatewayUrl = () => running(gateway, "the gateway").url;
+
+  async function openProfile(options: ProfileOptions = {}): Promise<Profile> {
+    const context = await running(browser, "the browser").newContext({
+      locale: options.locale ?? "en-US",
+      ...(options.viewport ? { viewport: options.viewport } : {}),
+    });
+    contexts.push(context);
+    const seed: Seed = {
+      lang: options.lang,
+      token: options.token,
+      role: options.role,
+      once: options.seedOnce ?? false,
+    };
+    await context.addInitScript(
+      ({ gatewayUrl, seed }) => {
+        (globalThis as unknown as { __TESSAM_GATEWAY_URL__: string }).__TESSAM_GATEWAY_URL__ = gatewayUrl;
+        if (seed.once && sessionStorage.getItem("e2e-seeded")) return;
+        localStorage.setItem("tessam_lang_confirmed", "true");
+        if (seed.lang) localStorage.setItem("tessam_lang", seed.lang);
+        if (seed.token) localStorage.setItem("tessam_access_token", seed.token);
+        if (seed.role) localStorage.setItem("tessam_user_role", seed.role);
+        if (seed.once) sessionStorage.setItem("e2e-seeded", "1");
+      },
+      { gatewayUrl: gatewayUrl(), seed },
+    );
+    const page = await context.newPage();
+    if (options.reducedMotion) await page.emulateMedia({ reducedMotion: "reduce" });
+    const pageErrors: string[] = [];
+    const consoleLines: string[] = [];
+    page.on("pageerror", (e) => pageErrors.push(e.message));
+    page.on("console", (m) => consoleLines.push(m.text()));
+    options.beforeOpen?.(page);
+    await page.goto(`${siteUrl()}/${options.path ?? ""}`);
+    return { page, pageErrors, consoleLines };
+  }
+
+  async function signUp(account: Record<string, string>): Promise<string> {
+    const answer = await fetch(`${gatewayUrl()}/api/v1/auth/register`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify(account),
+    });
+    if (answer.status !== 200)
+      throw new Error(`registration answered ${answer.status}: ${await answer.text()}`);
+    return ((await answer.json()) as { access_token: string }).access_token;
+  }
+
+  return {
+    get siteUrl() {
+      return siteUrl();
+    },
+    get gatewayUrl() {
+      return gatewayUrl();
+    },
+    openProfile,
+    signUp,
+  };
 }

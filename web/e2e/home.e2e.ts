@@ -2,32 +2,12 @@
 // The home screen through the whole built interface in Chromium (software WebGL), against the
 // reference gateway: the globe drawn inside the frame, a click on a country opening its map, and a
 // spoken request handing over to the purchase view for a buyer and for a guest.
-import type { Browser, BrowserContext, Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, describe, expect, test } from "vitest";
+import type { Page } from "playwright-core";
+import { describe, expect, test } from "vitest";
 import { PICK_RADIUS, placeLatLng } from "../src/geo/globe/placement";
-import { artifactPath, distDir, launchBrowser, serveStatic, startGateway, type Running } from "./harness";
+import { artifactPath, setUpInterfaceAndGateway, type Profile } from "./harness";
 
-let site: Running;
-let gateway: Running;
-let browser: Browser;
-let context: BrowserContext | undefined;
-
-beforeAll(async () => {
-  site = await serveStatic(distDir);
-  gateway = await startGateway(["--cors-origins", site.url]);
-  browser = await launchBrowser();
-});
-
-afterEach(async () => {
-  await context?.close();
-  context = undefined;
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await gateway?.stop();
-  await site?.stop();
-});
+const e2e = setUpInterfaceAndGateway();
 
 interface GlobeState {
   hovered: string | null;
@@ -37,34 +17,16 @@ interface GlobeState {
   camera: [number, number, number];
 }
 
-interface Opened {
-  page: Page;
-  pageErrors: string[];
-  consoleLines: string[];
-}
-
 /** An English profile past the picker, pointed at the test gateway; reduced motion keeps the globe still. */
-async function openHome(seed: { token?: string; role?: string } = {}): Promise<Opened> {
-  context = await browser.newContext({ locale: "en-US", viewport: { width: 1280, height: 800 } });
-  await context.addInitScript(
-    ({ gatewayUrl, seed }) => {
-      (globalThis as unknown as { __TESSAM_GATEWAY_URL__: string }).__TESSAM_GATEWAY_URL__ = gatewayUrl;
-      localStorage.setItem("tessam_lang_confirmed", "true");
-      localStorage.setItem("tessam_lang", "en");
-      if (seed.token) localStorage.setItem("tessam_access_token", seed.token);
-      if (seed.role) localStorage.setItem("tessam_user_role", seed.role);
-    },
-    { gatewayUrl: gateway.url, seed },
-  );
-  const page = await context.newPage();
-  await page.emulateMedia({ reducedMotion: "reduce" });
-  const pageErrors: string[] = [];
-  const consoleLines: string[] = [];
-  page.on("pageerror", (e) => pageErrors.push(e.message));
-  page.on("console", (m) => consoleLines.push(m.text()));
-  await page.goto(`${site.url}/`);
-  await page.locator("[data-view='home'] .home-view").waitFor({ timeout: 60_000 });
-  return { page, pageErrors, consoleLines };
+async function openHome(seed: { token?: string; role?: string } = {}): Promise<Profile> {
+  const opened = await e2e.openProfile({
+    viewport: { width: 1280, height: 800 },
+    lang: "en",
+    reducedMotion: true,
+    ...seed,
+  });
+  await opened.page.locator("[data-view='home'] .home-view").waitFor({ timeout: 60_000 });
+  return opened;
 }
 
 const globeState = (page: Page) =>
@@ -140,22 +102,15 @@ function screenPoint(
   return { x: canvas.x + ((ndcX + 1) / 2) * canvas.width, y: canvas.y + ((1 - ndcY) / 2) * canvas.height };
 }
 
-async function registerBuyer(): Promise<string> {
-  const answer = await fetch(`${gateway.url}/api/v1/auth/register`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({
-      email: "buyer.home@harbourgoods.example",
-      password: "correct-horse-9",
-      role: "buyer",
-      company_name: "Harbour Goods",
-      contact_name: "Lena Ortiz",
-      contact_phone: "+34 91 123 4567",
-    }),
+const registerBuyer = () =>
+  e2e.signUp({
+    email: "buyer.home@harbourgoods.example",
+    password: "correct-horse-9",
+    role: "buyer",
+    company_name: "Harbour Goods",
+    contact_name: "Lena Ortiz",
+    contact_phone: "+34 91 123 4567",
   });
-  expect(answer.status).toBe(200);
-  return ((await answer.json()) as { access_token: string }).access_token;
-}
 
 const currentView = (page: Page) =>
   page.locator("[data-view]:not([data-view-leaving])").getAttribute("data-view");
