@@ -13,7 +13,9 @@ apt_packages=(
   # gateway
   libcpp-httplib-dev libsqlite3-dev sqlite3 libssl-dev
   # running the desktop host without a display, and looking at it
-  xvfb xauth x11-utils xdotool imagemagick webp
+  xvfb xauth x11-utils xdotool imagemagick webp libx11-dev
+  # a compositing window manager and a plain backdrop: the host's shadow, focus and moves
+  metacity hsetroot
   # fonts the interface's 88 languages and its flag emoji need in the web view
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   # browser tests and benchmarks

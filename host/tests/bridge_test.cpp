@@ -1,8 +1,10 @@
 #include "core/bridge.h"
 #include "core/navigation.h"
+#include "core/page_script.h"
 #include "fakes.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace tessam {
 namespace {
@@ -118,6 +120,40 @@ TEST_F(BridgeTest, WindowOperationsAndQueries) {
     EXPECT_EQ(call({{"id", 1}, {"cmd", "window.innerSize"}})["value"],
               (json{{"width", 1280}, {"height", 800}}));
     EXPECT_EQ(call({{"id", 1}, {"cmd", "window.title"}})["value"], "Tessam");
+    EXPECT_EQ(call({{"id", 1}, {"cmd", "window.currentMonitor"}})["value"],
+              (json{{"name", "HDMI-1"},
+                    {"position", {{"x", 1920}, {"y", 0}}},
+                    {"size", {{"width", 2560}, {"height", 1440}}},
+                    {"scaleFactor", 2.0}}));
+    EXPECT_EQ(call({{"id", 1}, {"cmd", "window.availableMonitors"}})["value"].size(), 2u);
+    window.current.currentMonitor = -1; // a window between screens belongs to none
+    EXPECT_EQ(call({{"id", 1}, {"cmd", "window.currentMonitor"}})["value"], nullptr);
+    EXPECT_EQ(call({{"id", 1}, {"cmd", "window.primaryMonitor"}})["value"]["name"], "DP-1");
+    EXPECT_EQ(call({{"id", 1}, {"cmd", "window.theme"}})["value"], "light");
+    // Every query the page script offers is answered; none of them changes the window.
+    for (const char* op : {"isClosable", "isMaximizable", "isMinimizable", "isEnabled",
+                           "isAlwaysOnTop", "innerPosition", "outerSize", "cursorPosition"}) {
+        EXPECT_EQ(call({{"id", 1}, {"cmd", std::string("window.") + op}})["ok"], true) << op;
+    }
+    EXPECT_EQ(window.calls.size(), 4u);
+}
+
+// The page script names the window operations it offers; each must be one the bridge accepts, or
+// the page would hold a method that always fails.
+TEST_F(BridgeTest, EveryWindowOperationThePageScriptOffersIsAccepted) {
+    const std::string script(kPageScript);
+    std::smatch list;
+    ASSERT_TRUE(std::regex_search(script, list, std::regex(R"(\[("minimize"[^\]]*)\]\.forEach)")));
+    const std::string names = list[1];
+    std::vector<std::string> ops;
+    const std::regex quoted("\"(\\w+)\"");
+    for (auto it = std::sregex_iterator(names.begin(), names.end(), quoted);
+         it != std::sregex_iterator(); ++it)
+        ops.push_back((*it)[1]);
+    EXPECT_GE(ops.size(), 20u);
+    for (const auto& op : ops) {
+        EXPECT_EQ(call({{"id", 1}, {"cmd", "window." + op}})["ok"], true) << op;
+    }
 }
 
 TEST_F(BridgeTest, OpenAddressReachesTheSystemOnlyForFourSchemes) {

@@ -149,8 +149,9 @@ TEST_F(ControlServerTest, ASecondServerCannotBindTheSamePort) {
 
 TEST_F(ControlServerTest, ARestartedServerBindsItsPortAgainAtOnce) {
     // The server closes each connection first, so its side of this one waits in TIME_WAIT.
-    EXPECT_EQ(ask(std::string("GET /tessam-view HTTP/1.1\r\nX-TESSAM-Token: ") + kToken + "\r\n\r\n"),
-              http("200 OK", "text/plain", "home"));
+    EXPECT_EQ(
+        ask(std::string("GET /tessam-view HTTP/1.1\r\nX-TESSAM-Token: ") + kToken + "\r\n\r\n"),
+        http("200 OK", "text/plain", "home"));
     const int port = server->port();
     server->stop();
     thread.join();

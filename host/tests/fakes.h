@@ -33,8 +33,19 @@ private:
 
 class RecordingWindow : public WindowOps {
 public:
-    WindowFacts current{"Tessam", false, false, false, true, false, true,
-                        true,     1280,  800,   10,    20,   1.0};
+    WindowFacts current = [] {
+        WindowFacts f;
+        f.title = "Tessam";
+        f.focused = true;
+        f.innerWidth = 1280;
+        f.innerHeight = 800;
+        f.outerX = 10;
+        f.outerY = 20;
+        f.monitors = {{"DP-1", 0, 0, 1920, 1080, 1.0}, {"HDMI-1", 1920, 0, 2560, 1440, 2.0}};
+        f.currentMonitor = 1;
+        f.primaryMonitor = 0;
+        return f;
+    }();
     std::vector<std::string> calls;
     bool openSucceeds = true;
     WindowFacts facts() override { return current; }

@@ -62,8 +62,22 @@ std::optional<std::string> textArg(const json& args, const char* key, std::strin
     return v.get<std::string>();
 }
 
+json monitorJson(const std::vector<MonitorFacts>& monitors, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= monitors.size()) return nullptr;
+    const MonitorFacts& m = monitors[static_cast<size_t>(index)];
+    return {{"name", m.name},
+            {"position", {{"x", m.x}, {"y", m.y}}},
+            {"size", {{"width", m.width}, {"height", m.height}}},
+            {"scaleFactor", m.scaleFactor}};
+}
+
+// The read-only window queries, each under the name the page calls it by.
 json factsJson(const WindowFacts& f) {
+    json monitors = json::array();
+    for (size_t i = 0; i < f.monitors.size(); ++i)
+        monitors.push_back(monitorJson(f.monitors, static_cast<int>(i)));
     return {{"title", f.title},
+            {"theme", f.theme},
             {"isMaximized", f.maximized},
             {"isMinimized", f.minimized},
             {"isFullscreen", f.fullscreen},
@@ -71,9 +85,20 @@ json factsJson(const WindowFacts& f) {
             {"isDecorated", f.decorated},
             {"isResizable", f.resizable},
             {"isVisible", f.visible},
+            {"isClosable", f.closable},
+            {"isMaximizable", f.maximizable},
+            {"isMinimizable", f.minimizable},
+            {"isEnabled", f.enabled},
+            {"isAlwaysOnTop", f.alwaysOnTop},
             {"innerSize", {{"width", f.innerWidth}, {"height", f.innerHeight}}},
+            {"innerPosition", {{"x", f.innerX}, {"y", f.innerY}}},
+            {"outerSize", {{"width", f.outerWidth}, {"height", f.outerHeight}}},
             {"outerPosition", {{"x", f.outerX}, {"y", f.outerY}}},
-            {"scaleFactor", f.scaleFactor}};
+            {"scaleFactor", f.scaleFactor},
+            {"cursorPosition", {{"x", f.cursorX}, {"y", f.cursorY}}},
+            {"availableMonitors", monitors},
+            {"currentMonitor", monitorJson(f.monitors, f.currentMonitor)},
+            {"primaryMonitor", monitorJson(f.monitors, f.primaryMonitor)}};
 }
 
 } // namespace

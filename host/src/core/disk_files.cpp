@@ -48,11 +48,17 @@ std::vector<fs::path> outlineCandidates(const DiskPlaces& places, std::string_vi
     return out;
 }
 
-std::optional<std::string> readUtf8File(const fs::path& path) {
+std::optional<std::string> readBinaryFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad() || !isValidUtf8(content)) return std::nullopt;
+    if (in.bad()) return std::nullopt;
+    return content;
+}
+
+std::optional<std::string> readUtf8File(const fs::path& path) {
+    auto content = readBinaryFile(path);
+    if (!content || !isValidUtf8(*content)) return std::nullopt;
     return content;
 }
 

@@ -24,6 +24,9 @@ std::vector<std::filesystem::path> geojsonCandidates(const DiskPlaces& places,
 std::vector<std::filesystem::path> outlineCandidates(const DiskPlaces& places,
                                                      std::string_view name);
 
+// The whole file when it opens and reads completely.
+std::optional<std::string> readBinaryFile(const std::filesystem::path& path);
+
 // The whole file when it opens, reads completely and is valid UTF-8.
 std::optional<std::string> readUtf8File(const std::filesystem::path& path);
 

@@ -36,9 +36,11 @@ const std::string_view kPageScript = R"JS((function () {
     return function () { return invoke("window." + op, {}); };
   }
   var windowOps = {};
-  ["minimize", "toggleMaximize", "close", "startDragging", "facts", "title", "isMaximized",
-   "isMinimized", "isFullscreen", "isFocused", "isDecorated", "isResizable", "isVisible",
-   "innerSize", "outerPosition", "scaleFactor"].forEach(function (op) {
+  ["minimize", "toggleMaximize", "close", "startDragging", "facts", "title", "theme",
+   "isMaximized", "isMinimized", "isFullscreen", "isFocused", "isDecorated", "isResizable",
+   "isVisible", "isClosable", "isMaximizable", "isMinimizable", "isEnabled", "isAlwaysOnTop",
+   "innerSize", "innerPosition", "outerSize", "outerPosition", "scaleFactor", "cursorPosition",
+   "availableMonitors", "currentMonitor", "primaryMonitor"].forEach(function (op) {
     windowOps[op] = windowCall(op);
   });
 

@@ -22,6 +22,7 @@ struct WindowSettings {
     int minWidth = 1024;
     int minHeight = 700;
     bool decorated = false;
+    bool shadow = true; // drawn only where a compositor can show it
     bool resizable = true;
     bool focusOnCreate = false;
     // The window's icon, a PNG served by the app's own assets; empty for none.

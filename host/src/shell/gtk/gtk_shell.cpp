@@ -1,10 +1,12 @@
 // The GTK 3 + WebKitGTK 4.1 backend of the shell. Everything here runs on the GTK main thread
 // except evaluateInMainView() and hasMainView(), which the control server calls from its own.
+#include "core/file_drop.h"
 #include "core/navigation.h"
 #include "shell/shell.h"
 
 #include <atomic>
 #include <gtk/gtk.h>
+#include <thread>
 #include <webkit2/webkit2.h>
 
 namespace tessam {
@@ -33,12 +35,21 @@ private:
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
     static void onDestroy(GtkWidget*, gpointer self);
+    static void onDragData(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data,
+                           guint, guint, gpointer self);
+    static gboolean onDragDrop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint,
+                               gpointer self);
+    void deliverDroppedFiles(std::vector<std::string> uris, double x, double y);
 
     const ShellConfig* config_ = nullptr;
     GtkWidget* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
     std::atomic<bool> viewAlive_{false};
     bool maximized_ = false;
+    bool drawsOwnShadow_ = false; // GTK decorates the window itself, only to draw its shadow
+    // The file list of the drag now over the web view, when it comes from another program.
+    const GdkDragContext* dragContext_ = nullptr;
+    std::vector<std::string> dragUris_;
 };
 
 // The icon comes from the same table as the pages, so the executable carries nothing else.
@@ -104,6 +115,8 @@ std::string GtkShell::run(const ShellConfig& config) {
     webkit_settings_set_enable_webgl(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(view_, "drag-data-received", G_CALLBACK(onDragData), this);
+    g_signal_connect(view_, "drag-drop", G_CALLBACK(onDragDrop), this);
     g_signal_connect(view_, "load-changed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
                          const auto* shell = static_cast<GtkShell*>(self);
@@ -122,7 +135,17 @@ std::string GtkShell::run(const ShellConfig& config) {
     geometry.min_height = w.minHeight;
     gtk_window_set_geometry_hints(window(), nullptr, &geometry, GDK_HINT_MIN_SIZE);
     gtk_window_set_position(window(), GTK_WIN_POS_CENTER);
-    gtk_window_set_decorated(window(), w.decorated ? TRUE : FALSE);
+    if (!w.decorated && w.shadow && gdk_screen_is_composited(gtk_widget_get_screen(window_))) {
+        // A frameless X11 window gets no shadow from the window manager, but GTK draws one
+        // around windows it decorates itself. A hidden title bar makes GTK do that without
+        // showing a bar.
+        GtkWidget* bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+        gtk_widget_set_no_show_all(bar, TRUE);
+        gtk_window_set_titlebar(window(), bar);
+        drawsOwnShadow_ = true;
+    } else {
+        gtk_window_set_decorated(window(), w.decorated ? TRUE : FALSE);
+    }
     gtk_window_set_resizable(window(), w.resizable ? TRUE : FALSE);
     gtk_window_set_focus_on_map(window(), w.focusOnCreate ? TRUE : FALSE);
     gtk_widget_set_name(window_, w.label.c_str());
@@ -241,21 +264,149 @@ gboolean GtkShell::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
     return TRUE;
 }
 
+namespace {
+
+std::string themeOf(GtkWidget* widget) {
+    GtkSettings* settings = gtk_widget_get_settings(widget);
+    gboolean preferDark = FALSE;
+    gchar* name = nullptr;
+    g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name",
+                 &name, nullptr);
+    const std::string themeName = name != nullptr ? name : "";
+    g_free(name);
+    const bool darkName =
+        themeName.size() >= 5 && (themeName.ends_with("-dark") || themeName.ends_with(":dark") ||
+                                  themeName.ends_with("-Dark"));
+    return preferDark || darkName ? "dark" : "light";
+}
+
+void readMonitors(GdkDisplay* display, GdkWindow* window, WindowFacts& f) {
+    GdkMonitor* current =
+        window != nullptr ? gdk_display_get_monitor_at_window(display, window) : nullptr;
+    GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+    const int count = gdk_display_get_n_monitors(display);
+    for (int i = 0; i < count; ++i) {
+        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+        GdkRectangle area{};
+        gdk_monitor_get_geometry(monitor, &area);
+        const char* model = gdk_monitor_get_model(monitor);
+        f.monitors.push_back({model != nullptr ? model : "", area.x, area.y, area.width,
+                              area.height,
+                              static_cast<double>(gdk_monitor_get_scale_factor(monitor))});
+        if (monitor == current) f.currentMonitor = i;
+        if (monitor == primary) f.primaryMonitor = i;
+    }
+}
+
+} // namespace
+
+// The web view asks for the drag's data while it moves over the page; the file list is kept
+// for the drop. A drag that starts inside this program (the page's own) has a source widget and
+// is never taken: its list is whatever the page wrote.
+void GtkShell::onDragData(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data,
+                          guint, guint, gpointer self) {
+    auto* shell = static_cast<GtkShell*>(self);
+    if (gtk_drag_get_source_widget(context) != nullptr) return;
+    gchar* target = gdk_atom_name(gtk_selection_data_get_target(data));
+    const bool uriList = target != nullptr && std::string_view(target) == "text/uri-list";
+    g_free(target);
+    if (!uriList) return;
+    gchar** uris = gtk_selection_data_get_uris(data);
+    shell->dragContext_ = context;
+    shell->dragUris_.clear();
+    for (gchar** uri = uris; uri != nullptr && *uri != nullptr; ++uri)
+        shell->dragUris_.emplace_back(*uri);
+    g_strfreev(uris);
+}
+
+gboolean GtkShell::onDragDrop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint,
+                              gpointer self) {
+    auto* shell = static_cast<GtkShell*>(self);
+    if (context == shell->dragContext_ && gtk_drag_get_source_widget(context) == nullptr &&
+        !shell->dragUris_.empty()) {
+        shell->deliverDroppedFiles(std::move(shell->dragUris_), x, y);
+    }
+    shell->dragContext_ = nullptr;
+    shell->dragUris_.clear();
+    return FALSE; // the web view still handles the drop: the page's own drop events run first
+}
+
+// Reading may take a moment for large files, so it happens off the main thread; the script goes
+// back through the same hand-off as the control server's.
+void GtkShell::deliverDroppedFiles(std::vector<std::string> uris, double x, double y) {
+    std::thread([this, uris = std::move(uris), x, y] {
+        std::vector<std::filesystem::path> paths;
+        for (const auto& uri : uris) {
+            // Only local files: g_filename_from_uri refuses other schemes and remote hosts.
+            gchar* name = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+            if (name == nullptr) continue;
+            paths.emplace_back(name);
+            g_free(name);
+        }
+        std::vector<DroppedFile> files = readDroppedFiles(paths);
+        if (files.empty()) return;
+        for (auto& file : files) {
+            gchar* type = g_content_type_guess(file.name.c_str(),
+                                               reinterpret_cast<const guchar*>(file.bytes.data()),
+                                               file.bytes.size(), nullptr);
+            gchar* mime = type != nullptr ? g_content_type_get_mime_type(type) : nullptr;
+            if (mime != nullptr && std::string_view(mime) != "application/octet-stream")
+                file.mimeType = mime;
+            g_free(mime);
+            g_free(type);
+        }
+        evaluateInMainView(fileDropScript(files, x, y));
+    }).detach();
+}
+
 WindowFacts GtkShell::facts() {
     WindowFacts f;
     f.title = gtk_window_get_title(window()) != nullptr ? gtk_window_get_title(window()) : "";
+    f.theme = themeOf(window_);
     GdkWindow* gdk = gtk_widget_get_window(window_);
     const GdkWindowState state = gdk != nullptr ? gdk_window_get_state(gdk) : GdkWindowState{};
     f.maximized = gtk_window_is_maximized(window()) != FALSE;
     f.minimized = (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
     f.fullscreen = (state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
     f.focused = gtk_window_is_active(window()) != FALSE;
-    f.decorated = gtk_window_get_decorated(window()) != FALSE;
+    // Decorations that only draw a shadow are no frame the user can see.
+    f.decorated = !drawsOwnShadow_ && gtk_window_get_decorated(window()) != FALSE;
     f.resizable = gtk_window_get_resizable(window()) != FALSE;
+    f.maximizable = f.resizable;
+    f.closable = gtk_window_get_deletable(window()) != FALSE;
+    f.enabled = gtk_widget_is_sensitive(window_) != FALSE;
+    f.alwaysOnTop = (state & GDK_WINDOW_STATE_ABOVE) != 0;
     f.visible = gtk_widget_get_visible(window_) != FALSE;
     gtk_window_get_size(window(), &f.innerWidth, &f.innerHeight);
     gtk_window_get_position(window(), &f.outerX, &f.outerY);
+    f.outerWidth = f.innerWidth;
+    f.outerHeight = f.innerHeight;
+    if (gdk != nullptr) {
+        // The frame rectangle includes the window manager's frame; GTK's own shadow is not part
+        // of what the user sees as the window.
+        GdkRectangle frame{};
+        gdk_window_get_frame_extents(gdk, &frame);
+        int originX = 0;
+        int originY = 0;
+        gdk_window_get_origin(gdk, &originX, &originY);
+        int viewX = 0;
+        int viewY = 0;
+        if (view_ != nullptr)
+            gtk_widget_translate_coordinates(GTK_WIDGET(view_), window_, 0, 0, &viewX, &viewY);
+        f.innerX = originX + viewX;
+        f.innerY = originY + viewY;
+        if (!drawsOwnShadow_) {
+            f.outerX = frame.x;
+            f.outerY = frame.y;
+            f.outerWidth = frame.width;
+            f.outerHeight = frame.height;
+        }
+    }
     f.scaleFactor = gtk_widget_get_scale_factor(window_);
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    gdk_device_get_position(pointer, nullptr, &f.cursorX, &f.cursorY);
+    readMonitors(display, gdk, f);
     return f;
 }
 

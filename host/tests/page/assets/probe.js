@@ -15,7 +15,15 @@ async function settle(promise) {
   }
 }
 
-window.__TESSAM_SET_VIEW__ = (view) => report("view", { view });
+window.__TESSAM_SET_VIEW__ = (view) => {
+  // On the desktop test's page "settings" asks what the page can read about its window.
+  if (view === "settings" && params.get("desktop") === "1") {
+    return settle(window.__TESSAM_HOST__.window.facts()).then((facts) =>
+      report("facts", { json: JSON.stringify(facts.ok ? facts.value : { error: facts.message }) }),
+    );
+  }
+  return report("view", { view });
+};
 window.__TESSAM_CLICK_COUNTRY__ = (name, iso2) => report("country", { name, iso2 });
 
 // The control server may bind a moment after the page starts; reading it also proves that the
@@ -76,4 +84,60 @@ async function main() {
   });
 }
 
+// A title bar like the interface's: a drag area and three buttons in the top 40 pixels, and the
+// whole page as a drop zone that reports what was dropped on it.
+function addTitleBar() {
+  const host = window.__TESSAM_HOST__;
+  const bar = (id, style, action) => {
+    const element = document.createElement("div");
+    element.id = id;
+    element.style.cssText = `position:fixed;top:0;height:40px;${style}`;
+    element.addEventListener("mousedown", (event) => {
+      if (event.button !== 0) return;
+      if (action === "startDragging") host.window.startDragging();
+    });
+    element.addEventListener("click", () => {
+      if (action !== "startDragging") host.window[action]();
+    });
+    document.body.append(element);
+  };
+  bar("drag", "left:0;right:120px;background:#1b2233", "startDragging");
+  bar("minimize", "right:80px;width:40px;background:#2f6f3f", "minimize");
+  bar("maximize", "right:40px;width:40px;background:#6f6a2f", "toggleMaximize");
+  bar("close", "right:0;width:40px;background:#7a2f2f", "close");
+
+  document.addEventListener("dragenter", (event) => event.preventDefault());
+  document.addEventListener("dragover", (event) => event.preventDefault());
+  document.addEventListener("drop", async (event) => {
+    event.preventDefault();
+    const files = [...(event.dataTransfer?.files ?? [])];
+    // The web view's own drop event carries no files; the host's follows with them.
+    if (!files.length) return report("emptydrop", { location: location.href });
+    await report("drop", {
+      names: files.map((f) => f.name).join("|"),
+      sizes: files.map((f) => f.size).join("|"),
+      text: files.length ? await files[0].text() : "",
+      location: location.href,
+      type: files.length ? files[0].type : "",
+    });
+  });
+}
+
+// A drag that starts in the page and names a local file, as a hostile page would: the host must
+// never hand that file's content back.
+function addLeakyDrag(secret) {
+  const leak = document.createElement("div");
+  leak.id = "leak";
+  leak.draggable = true;
+  leak.textContent = "drag me";
+  leak.style.cssText = "position:fixed;left:0;bottom:0;width:160px;height:60px;background:#444";
+  leak.addEventListener("dragstart", (event) => {
+    event.dataTransfer.setData("text/uri-list", `file://${secret}`);
+    event.dataTransfer.setData("text/plain", `file://${secret}`);
+  });
+  document.body.append(leak);
+}
+
+if (params.get("desktop") === "1") addTitleBar();
+if (params.get("secret")) addLeakyDrag(params.get("secret"));
 main().catch((e) => report("failed", { message: String(e && e.message) }));
