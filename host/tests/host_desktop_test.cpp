@@ -207,7 +207,9 @@ TEST_F(HostOnADesktop, PageReadsItsWindowAndScreen) {
     EXPECT_EQ(facts["title"], kWindowTitle);
     EXPECT_EQ(facts["innerSize"], (json{{"width", 1280}, {"height", 800}}));
     EXPECT_EQ(facts["innerPosition"], (json{{"x", page.x}, {"y", page.y}}));
-    EXPECT_EQ(facts["outerSize"], facts["innerSize"]); // the shadow is no part of the window
+    // The shadow is no part of the window.
+    EXPECT_EQ(facts["outerSize"], facts["innerSize"]);
+    EXPECT_EQ(facts["outerPosition"], facts["innerPosition"]);
     EXPECT_EQ(facts["isDecorated"], false);
     EXPECT_EQ(facts["isResizable"], true);
     EXPECT_EQ(facts["isMaximized"], false);

@@ -5,6 +5,7 @@
 #include "shell/shell.h"
 
 #include <atomic>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <thread>
 #include <webkit2/webkit2.h>
@@ -67,6 +68,20 @@ void setIcon(GtkWindow* window, const AssetServer* assets, const std::string& pa
             gtk_window_set_icon(window, pixbuf);
     }
     g_object_unref(loader);
+}
+
+// GTK draws a shadow around windows it decorates itself only where a compositor can show it and,
+// on X11, where the window manager takes GTK's shadow margins into account; anywhere else its
+// decorations turn into a solid border.
+bool canDrawOwnShadow(GdkScreen* screen) {
+    if (!gdk_screen_is_composited(screen)) return false;
+#ifdef GDK_WINDOWING_X11
+    if (GDK_IS_X11_SCREEN(screen)) {
+        return gdk_x11_screen_supports_net_wm_hint(
+                   screen, gdk_atom_intern_static_string("_GTK_FRAME_EXTENTS")) != FALSE;
+    }
+#endif
+    return true;
 }
 
 struct EvalJob {
@@ -135,7 +150,7 @@ std::string GtkShell::run(const ShellConfig& config) {
     geometry.min_height = w.minHeight;
     gtk_window_set_geometry_hints(window(), nullptr, &geometry, GDK_HINT_MIN_SIZE);
     gtk_window_set_position(window(), GTK_WIN_POS_CENTER);
-    if (!w.decorated && w.shadow && gdk_screen_is_composited(gtk_widget_get_screen(window_))) {
+    if (!w.decorated && w.shadow && canDrawOwnShadow(gtk_widget_get_screen(window_))) {
         // A frameless X11 window gets no shadow from the window manager, but GTK draws one
         // around windows it decorates itself. A hidden title bar makes GTK do that without
         // showing a bar.
@@ -395,7 +410,10 @@ WindowFacts GtkShell::facts() {
             gtk_widget_translate_coordinates(GTK_WIDGET(view_), window_, 0, 0, &viewX, &viewY);
         f.innerX = originX + viewX;
         f.innerY = originY + viewY;
-        if (!drawsOwnShadow_) {
+        if (drawsOwnShadow_) {
+            f.outerX = f.innerX;
+            f.outerY = f.innerY;
+        } else {
             f.outerX = frame.x;
             f.outerY = frame.y;
             f.outerWidth = frame.width;
