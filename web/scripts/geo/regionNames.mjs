@@ -2,6 +2,7 @@
 import { CHINA_PROVINCES, CHINA_EXTRA_NAMES } from "./chinaProvinces.mjs";
 import { GROUPED_REGION_NAMES } from "./groupedNames.mjs";
 import { ALL_KEY_LANGUAGES, BUILTIN_JA_KO_COUNTRIES, NATIVE_NAME_COUNTRIES } from "./codes.mjs";
+import { isLatin } from "./regionKeys.mjs";
 
 /** Languages Natural Earth names admin-1 units in (its `name_xx` columns). */
 const NE_LANGUAGES = new Set(
@@ -66,6 +67,23 @@ function namedOnly(table) {
 }
 
 /**
+ * English labels: a region key is its Latin name with the spaces taken out ("NorthernCape"), so
+ * the Latin name itself is the English label wherever the two differ. English loads no
+ * region-name file, so these are built in.
+ */
+function englishNames(countries) {
+  const english = {};
+  for (const { code, groups } of countries) {
+    const table = {};
+    for (const group of groups) {
+      if (isLatin(group.name) && group.name !== group.key) table[group.key] = group.name;
+    }
+    if (Object.keys(table).length) english[code] = table;
+  }
+  return english;
+}
+
+/**
  * The tables built into the interface: region names (zh for every country that has names,
  * ja and ko for a few, the Chinese provinces for every language that names them) and the
  * native region names of the countries whose own language differs from English.
@@ -84,6 +102,8 @@ export function builtinTables(countries, languages) {
     if (file._all) table._all = file._all;
     if (Object.keys(table).length) regionNames[lang] = table;
   }
+  const english = englishNames(countries);
+  if (Object.keys(english).length) regionNames.en = english;
   const native = {};
   for (const { code, groups } of countries) {
     if (!NATIVE_NAME_COUNTRIES[code]) continue;

@@ -12,7 +12,7 @@ const countries = [
         grouped: false,
         units: [unit({ iso_3166_2: "CN-BJ", name_zh: "北京市", name_ja: "北京市", name_fr: "Pékin" })],
       },
-      { key: "HongKong", grouped: true, units: [unit({ iso_a2: "HK", name_zh: "北" })] },
+      { key: "HongKong", name: "Hong Kong", grouped: true, units: [unit({ iso_a2: "HK", name_zh: "北" })] },
     ],
   },
   {
@@ -25,7 +25,23 @@ const countries = [
       },
     ],
   },
-  { code: "GB", groups: [{ key: "Scotland", grouped: true, units: [unit({ name_zh: "法夫" })] }] },
+  {
+    code: "GB",
+    groups: [{ key: "Scotland", name: "Scotland", grouped: true, units: [unit({ name_zh: "法夫" })] }],
+  },
+  {
+    code: "ZA",
+    groups: [
+      { key: "NorthernCape", name: "Northern Cape", grouped: false, units: [unit({})] },
+      { key: "KwaZulu-Natal", name: "KwaZulu-Natal", grouped: false, units: [unit({})] },
+      {
+        key: "FederallyAdministeredTribalAr",
+        name: "Federally Administered Tribal Areas",
+        grouped: false,
+        units: [unit({})],
+      },
+    ],
+  },
 ];
 
 describe("region names", () => {
@@ -58,6 +74,11 @@ describe("region names", () => {
       CN: { Beijing: "Pékin", HongKong: "HongKong" },
       RU: { Moskva: "Moskva" },
       GB: { Scotland: "Scotland" },
+      ZA: {
+        NorthernCape: "NorthernCape",
+        "KwaZulu-Natal": "KwaZulu-Natal",
+        FederallyAdministeredTribalAr: "FederallyAdministeredTribalAr",
+      },
     });
     const zh = regionNameFile(countries, "zh");
     expect(zh._all).toEqual({ Beijing: "北京", HongKong: "香港", Moskva: "莫斯科", Scotland: "苏格兰" });
@@ -69,6 +90,14 @@ describe("region names", () => {
     expect(Object.keys(regionNames.ja).sort()).toEqual(["CN", "RU", "_all"]);
     expect(regionNames.fr).toEqual({ CN: { Beijing: "Pékin" } });
     expect(regionNames.sw).toBeUndefined();
+    // English labels are the spaced Latin names, only where they differ from the key.
+    expect(regionNames.en).toEqual({
+      CN: { HongKong: "Hong Kong" },
+      ZA: {
+        NorthernCape: "Northern Cape",
+        FederallyAdministeredTribalAr: "Federally Administered Tribal Areas",
+      },
+    });
     expect(native.RU).toEqual({ Moskva: "Москва" });
     expect(native.CN).toEqual({ Beijing: "北京", HongKong: "香港" });
     expect(native.GB).toBeUndefined();

@@ -9,7 +9,9 @@ describe("region display name", () => {
   it.each([
     ["Beijing", "zh", "CN", "北京", "built-in Chinese names of China"],
     ["InnerMongolia", "zh", "CN", "内蒙古", "key spelled without the space"],
-    ["Beijing", "en", "CN", "Beijing", "English is the key itself"],
+    ["Beijing", "en", "CN", "Beijing", "English is the key itself where it has no space"],
+    ["WestGrandBahama", "en", "BS", "West Grand Bahama", "and the spaced Latin name where it had one"],
+    ["NorthernCape", "en", "ZA", "Northern Cape", "one more country"],
     ["Beijing", "ja", "CN", "北京市", "Japanese names of China are built in"],
     ["Pskov", "ru", "RU", "Псковская область", "Russian regions in Russian from the native names"],
     ["Pskov", "fr", "RU", "Pskov", "but not in French, which has no built-in Russian names"],
