@@ -160,6 +160,15 @@ describe("home screen in the frame", () => {
         { timeout: 30_000 },
       )
       .toBeGreaterThan(0.3);
+    // The map's legend stays clear of the frame's language button.
+    const legend = (await page.locator(".country-map-legend").boundingBox())!;
+    const language = (await page.getByRole("button", { name: "Language" }).boundingBox())!;
+    const apart =
+      legend.x + legend.width <= language.x ||
+      language.x + language.width <= legend.x ||
+      legend.y + legend.height <= language.y ||
+      language.y + language.height <= legend.y;
+    expect(apart, JSON.stringify({ legend, language })).toBe(true);
     // Leaving home took the globe down with it.
     expect(await globeState(page)).toBeNull();
     await page.screenshot({ path: artifactPath("home-country-map.png") });

@@ -1,5 +1,5 @@
 // The root component: holds which view is shown and everything drawn over the views.
-import { useCallback, useEffect, useMemo, useReducer, useState } from "react";
+import { useCallback, useEffect, useMemo, useReducer, useState, type CSSProperties } from "react";
 import { LanguagePicker, initLanguage, isLanguageConfirmed, markLanguageConfirmed, useLocale } from "../i18n";
 import { fetchMe, isSignedIn, reportAppOpen } from "../gateway";
 import { useCountryStats } from "../geo/stats";
@@ -141,13 +141,18 @@ function FrameContent() {
     <div
       data-frame=""
       data-role={state.role}
-      style={{
-        position: "fixed",
-        inset: 0,
-        overflow: "hidden",
-        background: backgroundForHour(hour),
-        transition: "background-color 2s ease",
-      }}
+      style={
+        {
+          position: "fixed",
+          inset: 0,
+          overflow: "hidden",
+          background: backgroundForHour(hour),
+          transition: "background-color 2s ease",
+          // How far from the right edge the frame's own top-right chrome (the language button)
+          // reaches, so views keep their top-right panels clear of it.
+          "--tessam-chrome-right": "88px",
+        } as CSSProperties
+      }
     >
       <div
         data-frame-body=""
