@@ -1,6 +1,7 @@
 #include "core/text.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace tessam {
 namespace {
@@ -30,6 +31,23 @@ TEST(DecodeUtf8Lossy, ReplacesEachMaximalInvalidSubpart) {
     for (const auto& c : cases) {
         EXPECT_EQ(decodeUtf8Lossy(c.bytes), c.text) << c.bytes;
         EXPECT_EQ(isValidUtf8(c.bytes), c.bytes == c.text) << c.bytes;
+    }
+}
+
+// The control server decodes only the bytes it received and pads with NULs afterwards; that is
+// the same text as decoding the whole zero-filled buffer only if a sequence cut short by the end
+// of the input is replaced exactly as one cut short by a NUL.
+TEST(Utf8, DecodingThenPaddingEqualsDecodingThePaddedBytes) {
+    const std::string alphabet(
+        "a\0\x7F\x80\xBF\xC0\xC3\xA9\xE4\xB8\xAD\xED\xA0\xF0\x9F\xF4\x90\xFF", 18);
+    std::mt19937 random(1738);
+    const std::string padding(8, '\0');
+    for (int round = 0; round < 5000; ++round) {
+        std::string bytes;
+        const size_t length = random() % 10;
+        for (size_t i = 0; i < length; ++i)
+            bytes += alphabet[random() % alphabet.size()];
+        ASSERT_EQ(decodeUtf8Lossy(bytes + padding), decodeUtf8Lossy(bytes) + padding) << round;
     }
 }
 

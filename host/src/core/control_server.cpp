@@ -172,11 +172,13 @@ void ControlServer::serveOne(int client) {
     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 
-    // One read into a zero-filled buffer is the whole request, by design of the protocol.
+    // One read into a zero-filled buffer is the whole request, by design of the protocol. NUL
+    // bytes decode to themselves, so only the bytes received need decoding before the padding.
     std::vector<char> buffer(control::kReadBufferSize, '\0');
     const ssize_t got = ::recv(client, buffer.data(), buffer.size(), 0);
-    if (got < 0) std::fill(buffer.begin(), buffer.end(), '\0');
-    const std::string request = decodeUtf8Lossy(std::string_view(buffer.data(), buffer.size()));
+    const size_t received = got > 0 ? static_cast<size_t>(got) : 0;
+    std::string request = decodeUtf8Lossy(std::string_view(buffer.data(), received));
+    request.append(buffer.size() - received, '\0');
     const std::string reply = handler_.answer(request);
 
     size_t sent = 0;
