@@ -170,7 +170,7 @@ describe("country map", () => {
     expect(map.regions).toContain("Texas");
     expect(map.regions).not.toContain("Alaska");
     expect(map.regions).not.toContain("Hawaii");
-    expect(map.labels.NewYork).toBe("NewYork");
+    expect(map.labels.NewYork).toBe("New York"); // the spaced English name, not the key
     expect(map.markers).toEqual([["Denver"], ["Denver"]]);
     await expect.poll(() => page.locator(".country-map-subtitle").textContent()).toContain("2");
     await page.screenshot({ path: artifactPath("geo-map-us.png") });
