@@ -227,6 +227,8 @@ TEST_F(HostOnADesktop, TheDragAreaMovesTheWindow) {
     const int x = before.x + 300;
     const int y = before.y + 20;
     run(pointerTo(x, y) + " mousedown 1");
+    const auto moving = listener->next("moving", 20s);
+    ASSERT_TRUE(moving.has_value()) << "the page never asked to move the window";
     // A hand moves in steps; the window manager follows the pointer once the move has begun.
     for (int step = 1; step <= 6; ++step) {
         run(pointerTo(x + 20 * step, y + 10 * step));

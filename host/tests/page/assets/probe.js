@@ -94,7 +94,8 @@ function addTitleBar() {
     element.style.cssText = `position:fixed;top:0;height:40px;${style}`;
     element.addEventListener("mousedown", (event) => {
       if (event.button !== 0) return;
-      if (action === "startDragging") host.window.startDragging();
+      // Tells the test once the host has handed the move to the window manager.
+      if (action === "startDragging") host.window.startDragging().then(() => report("moving", {}));
     });
     element.addEventListener("click", () => {
       if (action !== "startDragging") host.window[action]();
