@@ -49,7 +49,8 @@ private:
     bool maximized_ = false;
     bool drawsOwnShadow_ = false; // GTK decorates the window itself, only to draw its shadow
     // The file list of the drag now over the web view, when it comes from another program.
-    const GdkDragContext* dragContext_ = nullptr;
+    // Held with a reference, so a later drag can never reuse its address and match a stale list.
+    GdkDragContext* dragContext_ = nullptr;
     std::vector<std::string> dragUris_;
 };
 
@@ -327,7 +328,10 @@ void GtkShell::onDragData(GtkWidget*, GdkDragContext* context, gint, gint, GtkSe
     g_free(target);
     if (!uriList) return;
     gchar** uris = gtk_selection_data_get_uris(data);
-    shell->dragContext_ = context;
+    if (context != shell->dragContext_) {
+        if (shell->dragContext_ != nullptr) g_object_unref(shell->dragContext_);
+        shell->dragContext_ = GDK_DRAG_CONTEXT(g_object_ref(context));
+    }
     shell->dragUris_.clear();
     for (gchar** uri = uris; uri != nullptr && *uri != nullptr; ++uri)
         shell->dragUris_.emplace_back(*uri);
@@ -341,6 +345,7 @@ gboolean GtkShell::onDragDrop(GtkWidget*, GdkDragContext* context, gint x, gint 
         !shell->dragUris_.empty()) {
         shell->deliverDroppedFiles(std::move(shell->dragUris_), x, y);
     }
+    if (shell->dragContext_ != nullptr) g_object_unref(shell->dragContext_);
     shell->dragContext_ = nullptr;
     shell->dragUris_.clear();
     return FALSE; // the web view still handles the drop: the page's own drop events run first
