@@ -148,18 +148,20 @@ TEST(HostHomeUnderXvfb, DrawsTheGlobeAndAClickOnItOpensThatCountrysMap) {
         << tail;
     std::cout << "clicked country: " << m[1] << "\n";
     const Box view{win.x, win.y + 100, win.width, win.height - 100};
-    const bool outlined = pollUntil(
+    // The globe's own borders are gold too, so the map counts as shown only once the Earth has
+    // gone as well: the views cross-fade, slower on a loaded machine.
+    const bool shown = pollUntil(
         [&] {
             pic = screenshot(shot);
-            return pic.valid() && goldCount(pic, view) > 400;
+            return pic.valid() && goldCount(pic, view) > 400 && earthShare(pic, disk) < 0.2;
         },
         60s);
     const auto mapShot = artifactsDir() / "host-country-map.png";
     if (std::filesystem::exists(shot))
         std::filesystem::copy_file(shot, mapShot,
                                    std::filesystem::copy_options::overwrite_existing);
-    EXPECT_TRUE(outlined) << "gold pixels " << goldCount(pic, view) << ", see " << mapShot;
-    EXPECT_LT(earthShare(pic, disk), 0.2) << "see " << mapShot;
+    EXPECT_TRUE(shown) << "gold pixels " << goldCount(pic, view) << ", Earth share "
+                       << earthShare(pic, disk) << ", see " << mapShot;
 }
 
 } // namespace
