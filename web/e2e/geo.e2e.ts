@@ -3,16 +3,11 @@
 // the weather service is a local stand-in.
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
-import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
-import { build } from "vite";
-import react from "@vitejs/plugin-react";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { artifactPath, launchBrowser, serveStatic, webRoot, type Running } from "./harness";
+import { artifactPath, buildTestPage, launchBrowser, serveStatic, webRoot, type Running } from "./harness";
 
-const pageRoot = join(webRoot, "node_modules", ".tmp", "geo-e2e");
-const pageDist = join(pageRoot, "dist");
 const src = (path: string) => JSON.stringify(join(webRoot, "src", path));
 
 const ENTRY = `
@@ -90,22 +85,11 @@ beforeAll(async () => {
   await new Promise<void>((ok) => weather.listen(0, "127.0.0.1", ok));
   const weatherBase = `http://127.0.0.1:${(weather.address() as AddressInfo).port}`;
 
-  rmSync(pageRoot, { recursive: true, force: true });
-  mkdirSync(pageRoot, { recursive: true });
-  writeFileSync(
-    join(pageRoot, "index.html"),
-    '<!doctype html><html><head><meta charset="utf-8"><style>html,body{margin:0;overflow:hidden;background:#000}</style></head><body><div id="root"></div><script type="module" src="./main.jsx"></script></body></html>',
-  );
-  writeFileSync(join(pageRoot, "main.jsx"), ENTRY);
-  await build({
-    root: pageRoot,
-    base: "./",
-    configFile: false,
-    logLevel: "warn",
+  const pageDist = await buildTestPage({
+    name: "geo-e2e",
+    entry: ENTRY,
     publicDir: join(webRoot, "public"),
-    plugins: [react()],
     define: { "import.meta.env.VITE_TESSAM_WEATHER_URL": JSON.stringify(weatherBase) },
-    build: { outDir: pageDist, emptyOutDir: true, assetsInlineLimit: 0, chunkSizeWarningLimit: 4096 },
   });
   site = await serveStatic(pageDist);
   browser = await launchBrowser();

@@ -1,15 +1,17 @@
 // The home view with its globe in Chromium (software WebGL). A small page that mounts the home
 // view alone is built for the run, so the globe is checked without the rest of the frame.
-import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
-import { build } from "vite";
-import react from "@vitejs/plugin-react";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { artifactPath, launchBrowser, serveStatic, webRoot, type Running } from "./harness";
-
-const pageRoot = join(webRoot, "node_modules", ".tmp", "globe-e2e");
-const pageDist = join(pageRoot, "dist");
+import {
+  artifactPath,
+  buildTestPage,
+  launchBrowser,
+  litShare,
+  serveStatic,
+  webRoot,
+  type Running,
+} from "./harness";
 
 const ENTRY = `
 import { createRoot } from "react-dom/client";
@@ -46,21 +48,7 @@ let site: Running;
 let browser: Browser;
 
 beforeAll(async () => {
-  rmSync(pageRoot, { recursive: true, force: true });
-  mkdirSync(pageRoot, { recursive: true });
-  writeFileSync(
-    join(pageRoot, "index.html"),
-    '<!doctype html><html><head><meta charset="utf-8"><style>html,body{margin:0;overflow:hidden;background:#000}</style></head><body><div id="root"></div><script type="module" src="./main.jsx"></script></body></html>',
-  );
-  writeFileSync(join(pageRoot, "main.jsx"), ENTRY);
-  await build({
-    root: pageRoot,
-    base: "./",
-    configFile: false,
-    logLevel: "warn",
-    plugins: [react()],
-    build: { outDir: pageDist, emptyOutDir: true, assetsInlineLimit: 0, chunkSizeWarningLimit: 4096 },
-  });
+  const pageDist = await buildTestPage({ name: "globe-e2e", entry: ENTRY });
   site = await serveStatic(pageDist);
   browser = await launchBrowser();
 });
@@ -101,30 +89,6 @@ async function openHome(query: string, reducedMotion: "reduce" | "no-preference"
   return { page, errors };
 }
 
-/** Share of sampled canvas pixels in a box that are neither black nor the page background. */
-function litShare(page: Page, box: { x: number; y: number; w: number; h: number }) {
-  return page.evaluate(
-    (b) =>
-      new Promise<number>((resolve) => {
-        // Read the drawing buffer in the frame it was drawn, before the browser clears it.
-        requestAnimationFrame(() => {
-          const gl = document.querySelector(".globe-3d canvas") as HTMLCanvasElement;
-          const copy = document.createElement("canvas");
-          copy.width = gl.width;
-          copy.height = gl.height;
-          const ctx = copy.getContext("2d")!;
-          ctx.drawImage(gl, 0, 0);
-          const sx = gl.width / gl.clientWidth;
-          const data = ctx.getImageData(b.x * sx, b.y * sx, b.w * sx, b.h * sx).data;
-          let lit = 0;
-          for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] > 60) lit += 1;
-          resolve(lit / (data.length / 4));
-        });
-      }),
-    box,
-  );
-}
-
 describe("home view with the globe", () => {
   test("renders the lit Earth with borders and labels, and the teaching layer for a first visit", async () => {
     const { page, errors } = await openHome("authed=0&day=0");
@@ -133,8 +97,8 @@ describe("home view with the globe", () => {
     expect(state?.zoom).toBe("far");
     expect(state?.builtLabels).toBe(29);
     // The Earth fills the middle of the window; the corners are space.
-    expect(await litShare(page, { x: 360, y: 210, w: 80, h: 80 })).toBeGreaterThan(0.9);
-    expect(await litShare(page, { x: 0, y: 0, w: 40, h: 40 })).toBeLessThan(0.1);
+    expect(await litShare(page, ".globe-3d canvas", { x: 360, y: 210, w: 80, h: 80 })).toBeGreaterThan(0.9);
+    expect(await litShare(page, ".globe-3d canvas", { x: 0, y: 0, w: 40, h: 40 })).toBeLessThan(0.1);
     await expect.poll(() => page.locator(".home-teaching").count()).toBe(1);
     await expect.poll(() => page.locator(".globe-heat-legend").count()).toBe(1);
     await page.screenshot({ path: artifactPath("globe-home.png") });

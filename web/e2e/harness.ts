@@ -2,12 +2,14 @@
 // free port with a fresh database, and Debian's chromium. Each start returns a handle that stops it.
 // `setUpInterfaceAndGateway` puts the three together for a test file, with fresh browser profiles.
 import { spawn, type ChildProcess } from "node:child_process";
-import { createReadStream, existsSync, mkdirSync, statSync } from "node:fs";
+import { createReadStream, existsSync, mkdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import { createInterface } from "node:readline";
+import react from "@vitejs/plugin-react";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { build, type UserConfig } from "vite";
 import { afterAll, afterEach, beforeAll } from "vitest";
 
 export const webRoot = resolve(import.meta.dirname, "..");
@@ -97,6 +99,64 @@ export async function launchBrowser(): Promise<Browser> {
       "--disable-sync",
     ],
   });
+}
+
+export interface TestPageOptions {
+  /** A folder name under node_modules/.tmp, rebuilt from scratch. */
+  name: string;
+  /** The page's module: JSX that mounts what the test drives into #root. */
+  entry: string;
+  publicDir?: string;
+  define?: UserConfig["define"];
+}
+
+/** Builds a small page that mounts one piece of the interface alone; returns its output folder. */
+export async function buildTestPage({ name, entry, publicDir, define }: TestPageOptions): Promise<string> {
+  const root = join(webRoot, "node_modules", ".tmp", name);
+  const outDir = join(root, "dist");
+  rmSync(root, { recursive: true, force: true });
+  mkdirSync(root, { recursive: true });
+  writeFileSync(
+    join(root, "index.html"),
+    '<!doctype html><html><head><meta charset="utf-8"><style>html,body{margin:0;overflow:hidden;background:#000}</style></head><body><div id="root"></div><script type="module" src="./main.jsx"></script></body></html>',
+  );
+  writeFileSync(join(root, "main.jsx"), entry);
+  await build({
+    root,
+    base: "./",
+    configFile: false,
+    logLevel: "warn",
+    publicDir: publicDir ?? false,
+    plugins: [react()],
+    define,
+    build: { outDir, emptyOutDir: true, assetsInlineLimit: 0, chunkSizeWarningLimit: 4096 },
+  });
+  return outDir;
+}
+
+/** Share of the pixels of the canvas under `selector`, in a box of CSS pixels, that are lit. */
+export function litShare(page: Page, selector: string, box: { x: number; y: number; w: number; h: number }) {
+  return page.evaluate(
+    ({ selector, b }) =>
+      new Promise<number>((resolve) => {
+        // Read a WebGL buffer in the frame it was drawn, before the browser clears it.
+        requestAnimationFrame(() => {
+          const source = document.querySelector(selector) as HTMLCanvasElement | null;
+          if (!source || source.width === 0) return resolve(0);
+          const copy = document.createElement("canvas");
+          copy.width = source.width;
+          copy.height = source.height;
+          const ctx = copy.getContext("2d")!;
+          ctx.drawImage(source, 0, 0);
+          const s = source.width / source.clientWidth;
+          const data = ctx.getImageData(b.x * s, b.y * s, b.w * s, b.h * s).data;
+          let lit = 0;
+          for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] > 60) lit += 1;
+          resolve(lit / (data.length / 4));
+        });
+      }),
+    { selector, b: box },
+  );
 }
 
 /** Where tests keep screenshots and other files a person may want to look at afterwards. */

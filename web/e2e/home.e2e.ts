@@ -5,7 +5,7 @@
 import type { Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
 import { PICK_RADIUS, placeLatLng } from "../src/geo/globe/placement";
-import { artifactPath, setUpInterfaceAndGateway, type Profile } from "./harness";
+import { artifactPath, litShare, setUpInterfaceAndGateway, type Profile } from "./harness";
 
 const e2e = setUpInterfaceAndGateway();
 
@@ -46,31 +46,6 @@ async function globeReady(page: Page): Promise<GlobeState> {
     .poll(async () => (await globeState(page))?.frames ?? 0, { timeout: 60_000 })
     .toBeGreaterThan(first + 3);
   return (await globeState(page))!;
-}
-
-/** Share of sampled pixels of a canvas under `selector`, in a box of CSS pixels, that are lit. */
-function litShare(page: Page, selector: string, box: { x: number; y: number; w: number; h: number }) {
-  return page.evaluate(
-    ({ selector, b }) =>
-      new Promise<number>((resolve) => {
-        // Read a WebGL buffer in the frame it was drawn, before the browser clears it.
-        requestAnimationFrame(() => {
-          const source = document.querySelector(selector) as HTMLCanvasElement | null;
-          if (!source || source.width === 0) return resolve(0);
-          const copy = document.createElement("canvas");
-          copy.width = source.width;
-          copy.height = source.height;
-          const ctx = copy.getContext("2d")!;
-          ctx.drawImage(source, 0, 0);
-          const s = source.width / source.clientWidth;
-          const data = ctx.getImageData(b.x * s, b.y * s, b.w * s, b.h * s).data;
-          let lit = 0;
-          for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] > 60) lit += 1;
-          resolve(lit / (data.length / 4));
-        });
-      }),
-    { selector, b: box },
-  );
 }
 
 /**
