@@ -60,15 +60,22 @@ protected:
         const auto hostDir = dir->path() / "host";
         std::filesystem::create_directories(wmDir);
         std::filesystem::create_directories(hostDir);
-        windowManager = new HostProcess(
-            {"/usr/bin/metacity", wmDir, {}, false, {"--sm-disable", "--compositor=xrender"}});
+        const HostLaunch metacity{
+            "/usr/bin/metacity", wmDir, {}, false, {"--sm-disable", "--compositor=xrender"}};
+        windowManager = new HostProcess(metacity);
+        // A window manager that gave up early (a display still settling on a busy machine) is
+        // started again.
         managed = pollUntil(
-            [] {
+            [&] {
+                if (!windowManager->running()) {
+                    delete windowManager;
+                    windowManager = new HostProcess(metacity);
+                }
                 return compositorRunning() &&
                        run("xprop -root _NET_SUPPORTED").find("_GTK_FRAME_EXTENTS") !=
                            std::string::npos;
             },
-            30s);
+            30s, 200ms);
         // A plain light backdrop; metacity's compositor paints black without one, and the shadow
         // would not show.
         run("hsetroot -solid '#9aa3ad'");
