@@ -4,7 +4,7 @@
 // spoken request handing over to the purchase view for a buyer and for a guest.
 import type { Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
-import { PICK_RADIUS, placeLatLng } from "../src/geo/globe/placement";
+import { PICK_RADIUS, placeLatLng } from "../src/features/home/globe/placement";
 import { artifactPath, litShare, setUpInterfaceAndGateway, type Profile } from "./harness";
 
 const e2e = setUpInterfaceAndGateway();

@@ -1,6 +1,6 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { Frame, RootBoundary } from "./frame";
+import { Frame, RootBoundary } from "./app";
 
 document.getElementById("boot-splash")?.remove();
 

@@ -12,7 +12,7 @@ const webRoot = resolve(import.meta.dirname, "..", "..");
 const tmp = mkdtempSync(join(tmpdir(), "tessam-geo-bench-"));
 
 async function loadPrepare() {
-  const bundle = await rolldown({ input: join(webRoot, "src/geo/mapdata/index.ts"), logLevel: "silent" });
+  const bundle = await rolldown({ input: join(webRoot, "src/features/country-map/mapdata/index.ts"), logLevel: "silent" });
   const file = join(tmp, "mapdata.mjs");
   await bundle.write({ file, format: "esm" });
   return import(pathToFileURL(file).href);

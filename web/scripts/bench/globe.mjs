@@ -31,7 +31,7 @@ requestAnimationFrame(count);
 
 const OURS = `
 import { createRoot } from "react-dom/client";
-import Globe3D from ${src("geo/globe/Globe3D.tsx")};
+import Globe3D from ${src("features/home/globe/Globe3D.tsx")};
 ${COUNTER}
 const first = () => (window.__TESSAM_GLOBE__?.inspect().frames ? (window.__bench.firstFrameAt = performance.now()) : requestAnimationFrame(first));
 requestAnimationFrame(first);
@@ -50,8 +50,8 @@ import { OrbitControls } from "three/examples/jsm/controls/OrbitControls.js";
 import { feature } from "topojson-client";
 import topology from "world-atlas/countries-110m.json";
 import dayUrl from ${src("generated/globe/earth-day.webp")};
-import { COUNTRY_LABELS } from ${src("geo/globe/countryTables.ts")};
-import { TRADE_ARCS } from ${src("geo/globe/arcs.ts")};
+import { COUNTRY_LABELS } from ${src("features/home/globe/countryTables.ts")};
+import { TRADE_ARCS } from ${src("features/home/globe/arcs.ts")};
 ${COUNTER}
 const countries = feature(topology, topology.objects.countries).features.filter((f) => f.properties.name !== "Antarctica");
 const globe = new ThreeGlobe()

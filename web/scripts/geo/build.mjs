@@ -29,7 +29,7 @@ export function geoSources(webRoot) {
   return [
     placesData(webRoot, "states/admin1.json"),
     placesData(webRoot, "countries/countries.json"),
-    join(webRoot, "src", "geo", "regions", "alpha3.json"),
+    join(webRoot, "src", "features", "country-map", "regions", "alpha3.json"),
   ];
 }
 
@@ -68,7 +68,7 @@ export async function buildRegions(webRoot) {
   const countryNames = new Map(
     readJson(placesData(webRoot, "countries/countries.json")).map((c) => [c.country_a2, c.country_name]),
   );
-  const alpha3 = readJson(join(webRoot, "src", "geo", "regions", "alpha3.json"));
+  const alpha3 = readJson(join(webRoot, "src", "features", "country-map", "regions", "alpha3.json"));
   const countries = REGION_NAME_CODES.map((code) => ({
     code,
     groups: groupRegions(code, unitsOf(code, admin1)),

@@ -1,7 +1,7 @@
 // Writes the globe's built-in country tables (label rows, pick centroids, click codes) as a
 // TypeScript source file. Run by hand when the world topology changes; the output is committed
 // because the tables are part of the globe's behaviour, not a data set that ships beside it.
-//   node scripts/globe/build-country-tables.mjs > src/geo/globe/countryTables.ts
+//   node scripts/globe/build-country-tables.mjs > src/features/home/globe/countryTables.ts
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { geoArea, geoContains } from "d3-geo";

@@ -71,7 +71,7 @@ export function dictionaryCountryNames(code, topologyNames, worldMap) {
 
 function main() {
   const webRoot = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
-  const localeDir = join(webRoot, "src", "i18n", "locales");
+  const localeDir = join(webRoot, "src", "shared", "i18n", "locales");
   const worldMapFile = join(webRoot, "src", "generated", "i18n", "world-map-names.json");
   if (!existsSync(worldMapFile)) throw new Error("run `npm run data` first");
   const worldMap = JSON.parse(readFileSync(worldMapFile, "utf8"));

@@ -15,7 +15,7 @@ const require = createRequire(import.meta.url);
 const topology = require("world-atlas/countries-110m.json");
 const topologyNames = topology.objects.countries.geometries.map((g) => g.properties.name);
 const worldMap = buildWorldMapTable(topologyNames, readTerritories("en"));
-const localeDir = resolve(process.cwd(), "src", "i18n", "locales");
+const localeDir = resolve(process.cwd(), "src", "shared", "i18n", "locales");
 const dictionary = (code) => JSON.parse(readFileSync(join(localeDir, `${code}.json`), "utf8"));
 
 describe("ownWeekdays", () => {

@@ -4,7 +4,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 
 export function languageCodes(webRoot) {
-  const table = JSON.parse(readFileSync(join(webRoot, "src", "i18n", "languageTable.json"), "utf8"));
+  const table = JSON.parse(readFileSync(join(webRoot, "src", "shared", "i18n", "languageTable.json"), "utf8"));
   return table.map((row) => row.code);
 }
 

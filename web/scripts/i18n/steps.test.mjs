@@ -11,7 +11,7 @@ const roots = [];
 
 function scratchRoot() {
   const root = mkdtempSync(join(tmpdir(), "tessam-i18n-"));
-  cpSync(join(webRoot, "src", "i18n", "languageTable.json"), join(root, "src", "i18n", "languageTable.json"));
+  cpSync(join(webRoot, "src", "shared", "i18n", "languageTable.json"), join(root, "src", "shared", "i18n", "languageTable.json"));
   roots.push(root);
   return root;
 }

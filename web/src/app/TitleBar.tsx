@@ -1,0 +1,132 @@
+// The window's own title bar (the host window is frameless): hidden until the pointer nears the top.
+import { useEffect, useRef, useState, type MouseEvent } from "react";
+import { Copy, Minus, Square, X } from "lucide-react";
+import { useLocale } from "../shared/i18n";
+import { hostWindow, type HostWindow } from "../shared/platform/bridge";
+import { TITLE_BAR_HIDE_DELAY_MS, titleBarStep } from "./chromeRules";
+import "./frame.css";
+
+type WindowOperation = Exclude<keyof HostWindow, "isMaximized">;
+
+async function windowOperation(op: WindowOperation): Promise<void> {
+  try {
+    const fn = hostWindow()?.[op];
+    if (typeof fn !== "function") throw new Error(`window operation ${op} is not available`);
+    await fn();
+  } catch (error) {
+    console.error(`[titlebar] ${op} failed:`, error);
+  }
+}
+
+async function readMaximized(): Promise<boolean> {
+  try {
+    return (await hostWindow()?.isMaximized?.()) === true;
+  } catch {
+    return false;
+  }
+}
+
+export function TitleBar() {
+  const { t } = useLocale();
+  const [visible, setVisible] = useState(false);
+  const [maximized, setMaximized] = useState(false);
+  const hideTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+
+  useEffect(() => {
+    const cancelHide = () => {
+      if (hideTimer.current !== null) clearTimeout(hideTimer.current);
+      hideTimer.current = null;
+    };
+    const onMove = (event: PointerEvent) => {
+      switch (titleBarStep(event.clientY, hideTimer.current !== null)) {
+        case "show":
+          cancelHide();
+          setVisible(true);
+          break;
+        case "startHide":
+          hideTimer.current = setTimeout(() => {
+            hideTimer.current = null;
+            setVisible(false);
+          }, TITLE_BAR_HIDE_DELAY_MS);
+          break;
+        case "cancelHide":
+          cancelHide();
+          break;
+        case "none":
+          break;
+      }
+    };
+    window.addEventListener("pointermove", onMove);
+    return () => {
+      window.removeEventListener("pointermove", onMove);
+      cancelHide();
+    };
+  }, []);
+
+  useEffect(() => {
+    let live = true;
+    void readMaximized().then((value) => live && setMaximized(value));
+    return () => {
+      live = false;
+    };
+  }, [visible]);
+
+  const onDragStart = (event: MouseEvent) => {
+    if (event.button !== 0) return;
+    void windowOperation("startDragging");
+  };
+  const toggleMaximize = async () => {
+    await windowOperation("toggleMaximize");
+    setMaximized(await readMaximized());
+  };
+
+  return (
+    <div
+      data-titlebar=""
+      data-visible={visible ? "true" : "false"}
+      style={{
+        position: "fixed",
+        top: 0,
+        left: 0,
+        right: 0,
+        height: 32,
+        zIndex: 9000,
+        display: "flex",
+        background: "rgba(4, 6, 12, 0.82)",
+        backdropFilter: "blur(6px)",
+        opacity: visible ? 1 : 0,
+        pointerEvents: visible ? "auto" : "none",
+        transition: "opacity 0.3s ease",
+      }}
+    >
+      <div data-drag-area="" onMouseDown={onDragStart} style={{ flex: 1, height: "100%" }} />
+      <button
+        type="button"
+        className="tessam-titlebar-button"
+        aria-label={t("titlebar_minimize")}
+        title={t("titlebar_minimize")}
+        onClick={() => void windowOperation("minimize")}
+      >
+        <Minus size={14} aria-hidden />
+      </button>
+      <button
+        type="button"
+        className="tessam-titlebar-button"
+        aria-label={t("titlebar_maximize")}
+        title={t("titlebar_maximize")}
+        onClick={() => void toggleMaximize()}
+      >
+        {maximized ? <Copy size={12} aria-hidden /> : <Square size={12} aria-hidden />}
+      </button>
+      <button
+        type="button"
+        className="tessam-titlebar-button tessam-titlebar-close"
+        aria-label={t("titlebar_close")}
+        title={t("titlebar_close")}
+        onClick={() => void windowOperation("close")}
+      >
+        <X size={15} aria-hidden />
+      </button>
+    </div>
+  );
+}

@@ -1,0 +1,2 @@
+// The globe's one doorway to localisation, so the scene code depends on three plain functions.
+export { countryDisplayName, currentLanguage, onLanguageChange, translate } from "../../../shared/i18n";
