@@ -18,7 +18,7 @@ import { TitleBar } from "./TitleBar";
 import { useOutsideCommands } from "./useOutsideCommands";
 import { ViewLayer } from "./ViewLayer";
 import type { FrameViewProps } from "./viewProps";
-import { roleFromStored, type CustomerRef, type ViewId } from "./viewIds";
+import { roleFromStored, type CustomerRef, type ViewId } from "../shared/views";
 
 export const USER_ROLE_KEY = "tessam_user_role";
 

@@ -2,7 +2,7 @@
 import { Menu } from "lucide-react";
 import { useLocale } from "../shared/i18n";
 import { navItems, navLabel } from "./navItems";
-import type { Role, ViewId } from "./viewIds";
+import type { Role, ViewId } from "../shared/views";
 import "./frame.css";
 
 export interface NavPanelProps {

@@ -1,5 +1,5 @@
 import { AuthDialog } from "../shared/gateway";
-import type { Role } from "./viewIds";
+import type { Role } from "../shared/views";
 
 /** The sign-in dialog over a dimmed, blurred window; a click beside the dialog closes it. */
 export function SignInOverlay({

@@ -2,7 +2,7 @@ import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { VIEW_FADE_MS, ViewLayer } from "./ViewLayer";
 import type { FrameViewProps } from "./viewProps";
-import type { ViewId } from "./viewIds";
+import type { ViewId } from "../shared/views";
 
 const noop = () => {};
 function props(view: ViewId): FrameViewProps {

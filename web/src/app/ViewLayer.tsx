@@ -1,6 +1,6 @@
 // Draws the current view and, for a moment after a change, the previous one fading out above it.
 import { Suspense, lazy, useEffect, useState, type ComponentType } from "react";
-import { VIEW_IDS, viewShown, type ViewId } from "./viewIds";
+import { VIEW_IDS, viewShown, type ViewId } from "../shared/views";
 import { viewRegistry } from "./viewRegistry";
 import type { FrameViewProps } from "./viewProps";
 import "./frame.css";

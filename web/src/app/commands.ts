@@ -1,6 +1,6 @@
 // Outside requests (control scripts, window messages, the start-up read, keyboard shortcuts)
 // turned into plain frame actions, so each rule can be checked without drawing anything.
-import { ENTRY_VIEWS, STARTUP_VIEWS, isRole, type CountryRef, type Role, type ViewId } from "./viewIds";
+import { ENTRY_VIEWS, STARTUP_VIEWS, isRole, type CountryRef, type Role, type ViewId } from "../shared/views";
 
 export type FrameCommand =
   { type: "view"; view: ViewId } | { type: "role"; role: Role } | { type: "country"; country: CountryRef };

@@ -1,7 +1,7 @@
 // The root component's state and every change it allows, as one reducer.
 import type { FrameCommand } from "./commands";
 import type { RestoredState } from "./lastView";
-import type { CountryRef, CustomerRef, Role, ViewId } from "./viewIds";
+import type { CountryRef, CustomerRef, Role, ViewId } from "../shared/views";
 
 export interface FrameState {
   view: ViewId;

@@ -1,6 +1,6 @@
 // The last view survives a restart for a day, with the country and customer it needs.
 import { readStored, removeStored, writeStored } from "../shared/platform/storage";
-import { isViewId, type CountryRef, type CustomerRef, type ViewId } from "./viewIds";
+import { isViewId, type CountryRef, type CustomerRef, type ViewId } from "../shared/views";
 
 export const LAST_VIEW_KEY = "tessam_last_view";
 export const LAST_VIEW_TS_KEY = "tessam_last_view_ts";

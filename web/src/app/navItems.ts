@@ -1,5 +1,5 @@
 // The navigation panel's entries by role, and the built-in texts a few of them fall back on.
-import type { Role, ViewId } from "./viewIds";
+import type { Role, ViewId } from "../shared/views";
 
 export interface NavItem {
   view: ViewId;

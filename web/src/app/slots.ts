@@ -2,7 +2,7 @@
 // and the frame mounts it where it belongs; an empty slot draws nothing.
 import type { ComponentType } from "react";
 import CityDrawerSlot from "../features/customers/drawer/CityDrawerSlot";
-import type { CustomerRef } from "./viewIds";
+import type { CustomerRef } from "../shared/views";
 
 export interface BellSlotProps {
   signedIn: boolean;

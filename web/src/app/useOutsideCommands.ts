@@ -11,7 +11,7 @@ import {
   windowMessageCommands,
   type FrameCommand,
 } from "./commands";
-import type { Role } from "./viewIds";
+import type { Role } from "../shared/views";
 
 declare global {
   interface Window {

@@ -1,7 +1,7 @@
 // Everything the frame hands to a view. Each view module takes what it needs from this one
 // bag, so the frame never has to know a view's own input names.
 import type { CountryStatsEntry } from "../shared/customers";
-import type { CountryRef, CustomerRef, Role, ViewId } from "./viewIds";
+import type { CountryRef, CustomerRef, Role, ViewId } from "../shared/views";
 
 export interface FrameViewProps {
   view: ViewId;

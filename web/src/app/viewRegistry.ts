@@ -2,7 +2,7 @@
 // until then the pending panel stands in. Each entry is loaded on first use, in its own chunk.
 import type { ComponentType } from "react";
 import type { FrameViewProps } from "./viewProps";
-import type { ViewId } from "./viewIds";
+import type { ViewId } from "../shared/views";
 
 export interface ViewEntry {
   load: () => Promise<{ default: ComponentType<FrameViewProps> }>;
