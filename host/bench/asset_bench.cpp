@@ -1,6 +1,6 @@
 // The largest entry of the asset table served as the app's scheme serves it (decompressed, and
 // for HTML pages with a fresh nonce and policy), beside reading the same file from web/dist.
-#include "core/asset_table.h"
+#include "assets/asset_table.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>

@@ -2,7 +2,7 @@
 //   tessam_control_bench_server control   the real control server
 //   tessam_control_bench_server bare      one read, one fixed answer, close: the floor of this I/O
 //   model
-#include "core/control_server.h"
+#include "control/server.h"
 
 #include <arpa/inet.h>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The asset table as packed from the test page folder, and the rules that serve it.
-#include "core/asset_table.h"
-#include "core/disk_files.h"
-#include "core/inline_script.h"
+#include "assets/asset_table.h"
+#include "assets/inline_script.h"
+#include "files/disk_files.h"
 
 #include <array>
 #include <gtest/gtest.h>

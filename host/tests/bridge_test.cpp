@@ -1,6 +1,6 @@
-#include "core/bridge.h"
-#include "core/navigation.h"
-#include "core/page_script.h"
+#include "assets/navigation.h"
+#include "bridge/bridge.h"
+#include "bridge/page_script.h"
 #include "fakes.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The control server's routes over request texts, without sockets: state changes, scripts handed
 // to the web view and the control log.
-#include "core/control_server.h"
-#include "core/disk_files.h"
+#include "control/server.h"
 #include "fakes.h"
+#include "files/disk_files.h"
 
 #include <gtest/gtest.h>
 

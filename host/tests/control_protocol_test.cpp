@@ -1,5 +1,5 @@
-#include "core/control_protocol.h"
-#include "core/control_state.h"
+#include "control/protocol.h"
+#include "control/state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The control server over real loopback sockets.
-#include "core/control_server.h"
+#include "control/server.h"
 #include "fakes.h"
 #include "test_client.h"
 

@@ -1,6 +1,6 @@
 #include "desktop_support.h"
 
-#include "core/disk_files.h"
+#include "files/disk_files.h"
 
 #include <arpa/inet.h>
 #include <cctype>

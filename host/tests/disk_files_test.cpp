@@ -1,5 +1,6 @@
-#include "core/disk_files.h"
 #include "fakes.h"
+#include "files/debug_log.h"
+#include "files/disk_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small stand-ins for the shell in tests that need no window.
-#include "core/script_sink.h"
-#include "core/window_ops.h"
+#include "shell/script_sink.h"
+#include "shell/window_ops.h"
 
 #include <filesystem>
 #include <mutex>

@@ -1,5 +1,5 @@
-#include "core/file_drop.h"
 #include "fakes.h"
+#include "files/file_drop.h"
 
 #include <gtest/gtest.h>
 

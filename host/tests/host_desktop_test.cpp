@@ -2,7 +2,7 @@
 // screen has one. What only shows there: the shadow of the frameless window, that the window does
 // not take the focus when it opens, moving it by the page's drag area, the title-bar buttons, and
 // a file dropped on the page from another program.
-#include "core/control_protocol.h"
+#include "control/protocol.h"
 #include "desktop_support.h"
 #include "fakes.h"
 #include "test_client.h"

@@ -2,9 +2,9 @@
 // xvfb-run): the home view draws the globe in WebKit's software WebGL, and a click on the globe
 // opens the clicked country's map. Nothing is read from inside the page except what the page
 // itself writes to the debug log beside the executable.
-#include "core/disk_files.h"
 #include "desktop_support.h"
 #include "fakes.h"
+#include "files/disk_files.h"
 #include "test_client.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The real test host under Xvfb (ctest starts this program through xvfb-run): its window, its page
 // under the content policy, the bridge, and the control server driving the page's entry points.
-#include "core/control_protocol.h"
-#include "core/disk_files.h"
+#include "control/protocol.h"
 #include "desktop_support.h"
 #include "fakes.h"
+#include "files/disk_files.h"
 #include "test_client.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
 #include "host_app.h"
 
-#include "core/asset_table.h"
-#include "core/bridge.h"
-#include "core/control_server.h"
-#include "core/page_script.h"
+#include "assets/asset_table.h"
+#include "assets/navigation.h"
+#include "bridge/bridge.h"
+#include "bridge/page_script.h"
+#include "control/server.h"
 #include "shell/shell.h"
 
 #include <chrono>

@@ -2,9 +2,9 @@
 // The host's own small shell interface: one window with one web view, the invoke channel, script
 // evaluation from any thread, the app's URI scheme and the system opener. Only the backend under
 // shell/gtk/ knows GTK or WebKit, so another backend can stand beside it.
-#include "core/asset_table.h"
-#include "core/script_sink.h"
-#include "core/window_ops.h"
+#include "assets/asset_table.h"
+#include "shell/script_sink.h"
+#include "shell/window_ops.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 // The GTK 3 + WebKitGTK 4.1 backend of the shell. Everything here runs on the GTK main thread
 // except evaluateInMainView() and hasMainView(), which the control server calls from its own.
-#include "core/file_drop.h"
-#include "core/navigation.h"
+#include "assets/navigation.h"
+#include "files/file_drop.h"
 #include "shell/shell.h"
 
 #include <atomic>

@@ -1,10 +1,10 @@
 #pragma once
 // The loopback control server: one request per connection, one connection at a time, on its own
 // thread. ControlHandler holds the routes and works on request text; ControlServer owns the socket.
-#include "control_protocol.h"
-#include "control_state.h"
-#include "disk_files.h"
-#include "script_sink.h"
+#include "control/protocol.h"
+#include "control/state.h"
+#include "files/disk_files.h"
+#include "shell/script_sink.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "control_protocol.h"
+#include "control/protocol.h"
 
-#include "text.h"
+#include "base/text.h"
 
 #include <array>
 #include <glib.h>

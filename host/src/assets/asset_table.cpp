@@ -1,4 +1,4 @@
-#include "asset_table.h"
+#include "assets/asset_table.h"
 
 #include <algorithm>
 #include <array>

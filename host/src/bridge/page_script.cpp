@@ -1,4 +1,4 @@
-#include "page_script.h"
+#include "bridge/page_script.h"
 
 namespace tessam {
 

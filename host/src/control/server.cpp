@@ -1,6 +1,6 @@
-#include "control_server.h"
+#include "control/server.h"
 
-#include "text.h"
+#include "base/text.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

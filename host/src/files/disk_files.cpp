@@ -1,8 +1,7 @@
-#include "disk_files.h"
+#include "files/disk_files.h"
 
-#include "text.h"
+#include "base/text.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -69,21 +68,6 @@ std::optional<std::string> readFirstUtf8(const std::vector<fs::path>& candidates
         if (auto content = readUtf8File(path)) return content;
     }
     return std::nullopt;
-}
-
-std::string debugLogLine(std::chrono::system_clock::time_point when, std::string_view message) {
-    using namespace std::chrono;
-    const auto sinceEpoch = duration_cast<milliseconds>(when.time_since_epoch());
-    long long ms = sinceEpoch.count();
-    if (ms < 0) ms = 0; // a clock set before 1970
-    const long long seconds = (ms / 1000) % 86400;
-    const long long millis = ms % 1000;
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "[%lld.%03lld] ", seconds, millis);
-    std::string line = stamp;
-    line += message;
-    line += '\n';
-    return line;
 }
 
 void appendToFile(const fs::path& path, std::string_view text) {

@@ -1,6 +1,6 @@
-#include "file_drop.h"
+#include "files/file_drop.h"
 
-#include "disk_files.h"
+#include "files/disk_files.h"
 
 #include <nlohmann/json.hpp>
 #include <sodium.h>

@@ -2,9 +2,9 @@
 // The host's end of the page bridge: one protocol, {id, cmd, args} in and {id, ok, value | error}
 // out, with the permission table below as the only commands a page may run. Every message gets
 // exactly one reply, so no promise on the page is left hanging.
-#include "control_state.h"
-#include "disk_files.h"
-#include "window_ops.h"
+#include "control/state.h"
+#include "files/disk_files.h"
+#include "shell/window_ops.h"
 
 #include <chrono>
 #include <functional>
@@ -29,12 +29,6 @@ struct BridgeOptions {
     std::filesystem::path debugLog;
     std::function<std::chrono::system_clock::time_point()> clock = std::chrono::system_clock::now;
 };
-
-// Only these four schemes reach the system handler.
-bool isOpenableAddress(std::string_view address);
-
-// "scheme://host[:port]" of an absolute URI, lower-cased scheme and host; empty when none.
-std::string originOf(std::string_view uri);
 
 class Bridge {
 public:

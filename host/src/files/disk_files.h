@@ -1,7 +1,7 @@
 #pragma once
-// Files the host reads from or writes to disk: outline and region files, the debug log and the
-// control log. Candidate lists are pure so their order can be checked without touching the disk.
-#include <chrono>
+// Files the host reads from or writes to disk: outline and region files, and the plain reads and
+// writes the logs use. Candidate lists are pure so their order can be checked without touching the
+// disk.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,9 +32,6 @@ std::optional<std::string> readUtf8File(const std::filesystem::path& path);
 
 // The first candidate that reads as UTF-8.
 std::optional<std::string> readFirstUtf8(const std::vector<std::filesystem::path>& candidates);
-
-// "[" seconds of the UTC day "." milliseconds "] " message "\n".
-std::string debugLogLine(std::chrono::system_clock::time_point when, std::string_view message);
 
 // Opens for appending, writes, closes; failures are ignored.
 void appendToFile(const std::filesystem::path& path, std::string_view text);

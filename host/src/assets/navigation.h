@@ -7,6 +7,12 @@
 
 namespace tessam {
 
+// Only these four schemes reach the system handler.
+bool isOpenableAddress(std::string_view address);
+
+// "scheme://host[:port]" of an absolute URI, lower-cased scheme and host; empty when none.
+std::string originOf(std::string_view uri);
+
 enum class Navigation { Allow, OpenWithSystem, Refuse };
 
 Navigation decideNavigation(std::string_view uri, const std::vector<std::string>& appOrigins,

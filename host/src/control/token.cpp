@@ -1,4 +1,4 @@
-#include "control_state.h"
+#include "control/state.h"
 
 #include <array>
 #include <sodium.h>
