@@ -1,5 +1,6 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { TranslationKey } from "../shared/i18n";
 import { FrameBoundary, RootBoundary } from "./boundaries";
 import { LAST_ERROR_KEY, type LastErrorRecord } from "./lastError";
 
@@ -9,7 +10,7 @@ vi.mock("../shared/i18n", async (importOriginal) => {
   const real = await importOriginal<typeof import("../shared/i18n")>();
   return {
     ...real,
-    translate: (key: string) => {
+    translate: (key: TranslationKey) => {
       if (lookup.failInFrameScreen && new Error().stack?.includes("FrameBoundary.render")) {
         throw new Error("lookup failed");
       }

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import type { Translate, TranslationKey } from "../shared/i18n";
 import { navItems, navLabel } from "./navItems";
 
 describe("navItems", () => {
@@ -13,7 +14,7 @@ describe("navItems", () => {
 describe("navLabel", () => {
   const missing = (key: string) => key;
   const found = (key: string) => `[${key}]`;
-  const cases: [string, string, (k: string) => string, string][] = [
+  const cases: [TranslationKey, string, Translate, string][] = [
     ["nav_inquiry", "fr", found, "[nav_inquiry]"],
     ["nav_inquiry", "fr", missing, "询价"],
     ["nav_inquiry", "en", missing, "Inquiry"],

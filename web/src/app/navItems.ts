@@ -1,9 +1,10 @@
 // The navigation panel's entries by role, and the built-in texts a few of them fall back on.
+import type { Translate, TranslationKey } from "../shared/i18n";
 import type { Role, ViewId } from "../shared/views";
 
 export interface NavItem {
   view: ViewId;
-  labelKey: string;
+  labelKey: TranslationKey;
 }
 
 const ITEMS: { item: NavItem; for: Role | "both" }[] = [
@@ -30,7 +31,7 @@ const BUILT_IN: Record<string, { zh: string; en: string }> = {
 };
 
 /** The item's label: its translation, or, when the lookup finds nothing, the built-in text. */
-export function navLabel(key: string, lang: string, t: (key: string) => string): string {
+export function navLabel(key: TranslationKey, lang: string, t: Translate): string {
   const text = t(key);
   const builtIn = BUILT_IN[key];
   if (text !== key || !builtIn) return text;

@@ -1,10 +1,18 @@
 import { useEffect, useRef, useState } from "react";
 import { BarChart3, Map as MapIcon } from "lucide-react";
-import { localeAccessor } from "../../shared/i18n";
+import { localeAccessor, type TranslationKey } from "../../shared/i18n";
 import type { CityRecord } from "../../shared/customers/types";
 import { CountryMapChart } from "./chartController";
 import { fillFirst, flagOf } from "./mapOption";
 import "./CountryMap.css";
+
+const HEAT_TICKS = [
+  "cmap_heat_max",
+  "cmap_heat_high",
+  "cmap_heat_mid",
+  "cmap_heat_low",
+  "cmap_heat_least",
+] as const satisfies readonly TranslationKey[];
 
 export interface CountryMapProps {
   countryName: string;
@@ -86,11 +94,9 @@ export default function CountryMap({ countryName, iso2, cityData, onCityClick, o
             <div>{t("cmap_heat")}</div>
             <div className="country-map-legend__bar" />
             <div className="country-map-legend__ticks">
-              {["cmap_heat_max", "cmap_heat_high", "cmap_heat_mid", "cmap_heat_low", "cmap_heat_least"].map(
-                (key) => (
-                  <span key={key}>{t(key)}</span>
-                ),
-              )}
+              {HEAT_TICKS.map((key) => (
+                <span key={key}>{t(key)}</span>
+              ))}
             </div>
           </div>
         </>

@@ -4,6 +4,7 @@ import { nominalZoom, prepareMap } from "./mapdata/prepare";
 import type { MapCollection, PreparedMap } from "./mapdata/types";
 import { loadRegionNames } from "./regions/loadRegionNames";
 import type { CityRecord } from "../../shared/customers/types";
+import type { Translate } from "../../shared/i18n";
 import { echarts, type ECharts } from "./echarts";
 import { labelBudget, regionLabel, thinLabels } from "./labels";
 import { bboxLine, fillFirst, geoComponent, labelRegions } from "./mapOption";
@@ -14,7 +15,7 @@ export interface ControllerInputs {
   countryName: string;
   iso2: string;
   lang: string;
-  t: (key: string) => string;
+  t: Translate;
   cities: () => readonly CityRecord[];
   onCityClick: (city: CityRecord) => void;
   onLoaded: () => void;
@@ -106,7 +107,7 @@ export class CountryMapChart {
    * Relabels the drawn map in another language: that language's region names are loaded
    * (once per page) and the labels redrawn; the map itself is not loaded again.
    */
-  setLanguage(lang: string, t: (key: string) => string): void {
+  setLanguage(lang: string, t: Translate): void {
     this.inputs.t = t;
     if (lang === this.inputs.lang) return;
     this.inputs.lang = lang;

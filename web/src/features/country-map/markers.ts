@@ -1,5 +1,6 @@
 import { heatColor } from "../../shared/customers/heat";
 import { plainTypeLabel, typeColor } from "../../shared/customers/customerTypes";
+import type { Translate } from "../../shared/i18n";
 import type { CityRecord } from "../../shared/customers/types";
 
 export interface MarkerItem {
@@ -43,8 +44,6 @@ export function hotspotItems(items: readonly MarkerItem[]): MarkerItem[] {
   const n = Math.max(1, Math.ceil(0.2 * items.length));
   return [...items].sort((a, b) => b.count - a.count).slice(0, n);
 }
-
-type Translate = (key: string) => string;
 
 /** Both marker series; none when there are no cities. */
 export function markerSeries(cities: readonly CityRecord[], trimmed: boolean, t: Translate): object[] {

@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { translate } from "../../shared/i18n";
+import { translate, type TranslationKey } from "../../shared/i18n";
 import { RequestBox, type RequestBoxProps } from "./RequestBox";
 import { makeServices } from "./testServices";
 
@@ -42,7 +42,7 @@ describe("placeholder", () => {
   it("rotates through the six examples every 4 s", () => {
     vi.useFakeTimers();
     setup();
-    const keys = [
+    const keys: TranslationKey[] = [
       "home_suggest_buy_laptop",
       "home_suggest_buy_washer",
       "home_suggest_sell_led",
@@ -111,7 +111,7 @@ describe("photo and drawing", () => {
     expect(calls).toHaveLength(0);
   });
 
-  it.each([
+  it.each<{ size: number; type: string; error: TranslationKey | null }>([
     { size: 5_242_880, type: "image/png", error: null },
     { size: 5_242_881, type: "image/png", error: "pr_img_size_err" },
     { size: 100, type: "image/gif", error: "pr_img_type_err" },

@@ -1,4 +1,5 @@
 // Rules of the home screen and the request box, free of React so they can be tabled in tests.
+import type { TranslationKey } from "../../shared/i18n";
 
 export const IDLE_AFTER_MS = 180_000;
 export const CELEBRATION_MS = 2_600;
@@ -18,21 +19,24 @@ export const SUGGESTION_KEYS = [
   "home_suggest_de_parts",
   "home_suggest_jp_bearing",
   "home_suggest_sell_connector",
-] as const;
+] as const satisfies readonly TranslationKey[];
 
 export const CHIP_KEYS = [
   "home_suggest_buy_laptop",
   "home_suggest_buy_washer",
   "home_suggest_de_parts",
   "home_suggest_jp_bearing",
-] as const;
+] as const satisfies readonly TranslationKey[];
 
 export interface TextRef {
-  key: string;
+  key: TranslationKey;
   params?: Record<string, string | number>;
 }
 
-export function realSellersText(realSellers: number | undefined, key = "home_digest_real_sellers"): TextRef {
+export function realSellersText(
+  realSellers: number | undefined,
+  key: TranslationKey = "home_digest_real_sellers",
+): TextRef {
   return typeof realSellers === "number" && realSellers >= REAL_SUPPLIER_THRESHOLD
     ? { key, params: { n: realSellers } }
     : { key: "home_digest_real_sellers_onboarding" };
@@ -46,7 +50,7 @@ export function placeholderText(authed: boolean, negotiating: number | undefined
 }
 
 /** The error key for a file that may not be sent, or null when it may. */
-export function imageFileProblem(file: { type: string; size: number }): string | null {
+export function imageFileProblem(file: { type: string; size: number }): TranslationKey | null {
   if (!(ACCEPTED_IMAGE_TYPES as readonly string[]).includes(file.type)) return "pr_img_type_err";
   if (file.size > MAX_IMAGE_BYTES) return "pr_img_size_err";
   return null;

@@ -1,6 +1,7 @@
 import { useId, type MouseEvent } from "react";
 import { openExternal } from "../../shared/platform/bridge";
 import { publicWebAddress } from "../../shared/gateway/config";
+import type { Translate } from "../../shared/i18n";
 
 export const TERMS_ADDRESS = `${publicWebAddress}/terms`;
 export const PRIVACY_ADDRESS = `${publicWebAddress}/privacy`;
@@ -18,7 +19,7 @@ export function AgreementBox({
 }: {
   agreed: boolean;
   onChange: (agreed: boolean) => void;
-  t: (key: string) => string;
+  t: Translate;
 }) {
   const id = useId();
   return (

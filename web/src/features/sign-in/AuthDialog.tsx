@@ -12,7 +12,7 @@
  */
 import { useId, useState, type KeyboardEvent } from "react";
 import { CircleAlert, LoaderCircle } from "lucide-react";
-import { detectLanguage, localeAccessor } from "../../shared/i18n";
+import { detectLanguage, localeAccessor, type TranslationKey } from "../../shared/i18n";
 import { referralCode } from "../../shared/gateway/identity";
 import type { UserRole } from "../../shared/gateway/session";
 import { AgreementBox } from "./AgreementBox";
@@ -32,8 +32,8 @@ export interface AuthDialogProps {
 
 interface FieldSpec {
   field: AuthField;
-  label: string;
-  placeholder: string;
+  label: TranslationKey;
+  placeholder: TranslationKey;
   type: "email" | "password" | "text" | "tel";
   autoComplete: string;
 }

@@ -1,9 +1,10 @@
 import { Globe } from "lucide-react";
+import type { Translate } from "../../shared/i18n";
 
 const PARTICLES = [0, 1, 2, 3, 4];
 
 /** Emblem, product name and subtitle, over five drifting particles. */
-export function AuthHeader({ t, titleId }: { t: (key: string) => string; titleId: string }) {
+export function AuthHeader({ t, titleId }: { t: Translate; titleId: string }) {
   return (
     <header className="authdlg__header">
       <div className="authdlg__particles" aria-hidden="true">

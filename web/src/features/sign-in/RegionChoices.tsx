@@ -1,5 +1,5 @@
 import { useId, useMemo } from "react";
-import { countryOptions, listLanguages } from "../../shared/i18n";
+import { countryOptions, listLanguages, type Translate } from "../../shared/i18n";
 import { REGISTRATION_COUNTRIES } from "./registrationCountries";
 
 /** Country and interface language, side by side on the registration tab. */
@@ -14,7 +14,7 @@ export function RegionChoices({
   onCountry: (code: string) => void;
   lang: string;
   onLanguage: (code: string) => void;
-  t: (key: string) => string;
+  t: Translate;
 }) {
   const countryId = useId();
   const languageId = useId();

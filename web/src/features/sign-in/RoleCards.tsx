@@ -1,6 +1,7 @@
 import type { KeyboardEvent } from "react";
 import { Check, Factory, ShoppingCart } from "lucide-react";
 import type { UserRole } from "../../shared/gateway/session";
+import type { Translate } from "../../shared/i18n";
 
 const CARDS = [
   { role: "buyer", Icon: ShoppingCart, title: "auth_role_buyer", desc: "auth_role_buyer_desc" },
@@ -15,7 +16,7 @@ export function RoleCards({
 }: {
   role: UserRole;
   onChange: (role: UserRole) => void;
-  t: (key: string) => string;
+  t: Translate;
 }) {
   const onKey = (event: KeyboardEvent, value: UserRole) => {
     if (event.key === "Enter" || event.key === " ") {

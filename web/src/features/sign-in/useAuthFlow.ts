@@ -4,6 +4,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { registerAccount, signIn } from "../../shared/gateway/endpoints/account";
 import { linkFunnelSession, reportFunnelEvent } from "../../shared/gateway/funnel";
 import { storeUserRole, toUserRole, type UserRole } from "../../shared/gateway/session";
+import type { TranslationKey } from "../../shared/i18n";
 import {
   isBlank,
   missingFields,
@@ -19,7 +20,7 @@ export const SHAKE_MS = 500;
 
 /** A banner holds either a translation key (re-read on a language change) or a ready text. */
 export interface Banner {
-  key?: string;
+  key?: TranslationKey;
   text?: string;
   /** Bumped for every message, so the same text shown twice still appears anew. */
   seq: number;

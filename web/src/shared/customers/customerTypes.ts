@@ -1,4 +1,5 @@
 import { Leaf, LogOut, MessageCircle, Moon, Sparkles, Star, Trophy, type LucideIcon } from "lucide-react";
+import type { Translate, TranslationKey } from "../i18n";
 import type { UserRole } from "./types";
 
 export type CustomerType = "strategic" | "key" | "intent" | "potential" | "new" | "dormant" | "churned";
@@ -6,8 +7,8 @@ export type CustomerType = "strategic" | "key" | "intent" | "potential" | "new" 
 interface TypeRow {
   type: CustomerType;
   color: string;
-  plainKey: string;
-  buyerKey: string;
+  plainKey: TranslationKey;
+  buyerKey: TranslationKey;
   icon: LucideIcon;
 }
 
@@ -29,8 +30,6 @@ export const CUSTOMER_TYPES: readonly TypeRow[] = [
 ];
 
 export const CUSTOMER_TYPE_ORDER: readonly CustomerType[] = CUSTOMER_TYPES.map((r) => r.type);
-
-type Translate = (key: string) => string;
 
 const rowOf = (type: string) => CUSTOMER_TYPES.find((r) => r.type === type);
 

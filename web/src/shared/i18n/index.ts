@@ -4,10 +4,12 @@ export {
   onLanguageChange,
   setLanguage,
   translate,
+  translateDynamic,
   weekdayName,
   type LanguageListener,
   type TranslateParams,
 } from "./translate";
+export type { Translate, TranslationKey } from "./keys";
 export { countryDisplayName, countryNameByCode, countryOptions, type CountryOption } from "./countries";
 export { detectLanguage, initLanguage, matchSystemLanguage } from "./startup";
 export { isRightToLeft, listLanguages, type LanguageEntry } from "./languages";

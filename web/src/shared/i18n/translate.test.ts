@@ -46,7 +46,18 @@ describe("translate", () => {
   ])("in %s, %s gives %s", async (lang, key, expected) => {
     const i18n = await freshModule();
     await i18n.setLanguage(lang);
-    expect(i18n.translate(key)).toBe(expected);
+    expect(i18n.translateDynamic(key)).toBe(expected);
+  });
+
+  it("takes only English text keys when the key is written in the code", async () => {
+    const i18n = await freshModule();
+    await i18n.setLanguage("en");
+    expect(i18n.translate("langsel_title")).toBe("Language");
+    // The run-time answers stay those of the unchecked lookup; what changes is that tsc refuses these.
+    // @ts-expect-error a key English lacks
+    expect(i18n.translate("no_such_key_anywhere")).toBe("no_such_key_anywhere");
+    // @ts-expect-error a list, not a text
+    expect(i18n.translate("weekDays")).toBe("weekDays");
   });
 
   it("falls back to English for a key a loaded dictionary lacks", async () => {

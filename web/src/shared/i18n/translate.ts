@@ -9,8 +9,9 @@ import {
   type CountryRow,
   type Dictionary,
 } from "./dictionaries";
+import type { TranslateParams, TranslationKey } from "./keys";
 
-export type TranslateParams = Record<string, unknown>;
+export type { TranslateParams };
 export type LanguageListener = (code: string) => void;
 
 export const LANGUAGE_STORAGE_KEY = "tessam_lang";
@@ -60,7 +61,15 @@ export function fillPlaceholders(text: string, params?: TranslateParams): string
   return out;
 }
 
-export function translate(key: string, params?: TranslateParams): string {
+export function translate(key: TranslationKey, params?: TranslateParams): string {
+  return translateDynamic(key, params);
+}
+
+/**
+ * The lookup for keys that only exist at run time (built from a server value, say). Nothing checks
+ * them against English, so an unknown one shows as itself; literal keys go through `translate`.
+ */
+export function translateDynamic(key: string, params?: TranslateParams): string {
   let text = textOf(activeDictionary(), key);
   if (text === undefined || text === "") text = textOf(ENGLISH, key);
   if (text === undefined || text === "") text = key;

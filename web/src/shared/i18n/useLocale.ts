@@ -2,19 +2,13 @@
 // (and on the start-up redraw after a background load), so memoised results recompute.
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { countryDisplayName } from "./countries";
-import {
-  currentLanguage,
-  onLanguageChange,
-  setLanguage,
-  translate,
-  weekdayName,
-  type TranslateParams,
-} from "./translate";
+import { currentLanguage, onLanguageChange, setLanguage, translate, weekdayName } from "./translate";
+import type { Translate, TranslateParams, TranslationKey } from "./keys";
 
 export interface LocaleAccess {
   lang: string;
   changeLang: (code: string) => void;
-  t: (key: string, params?: TranslateParams) => string;
+  t: Translate;
   tc: (worldMapName: string) => string;
   weekDay: (date: Date) => string;
 }
@@ -39,7 +33,7 @@ export function useLocale(): LocaleAccess {
     return {
       lang,
       changeLang,
-      t: (key: string, params?: TranslateParams) => translate(key, params),
+      t: (key: TranslationKey, params?: TranslateParams) => translate(key, params),
       tc: (name: string) => countryDisplayName(name),
       weekDay: (date: Date) => weekdayName(date),
     };

@@ -1,3 +1,5 @@
+import type { TranslationKey } from "../../../shared/i18n";
+
 export interface UserLocation {
   lat: number;
   lng: number;
@@ -32,8 +34,13 @@ const TIME_ZONES: Readonly<Record<string, [number, number, string]>> = {
   "Australia/Sydney": [-33.87, 151.21, "Sydney"],
 };
 
-export const UNKNOWN_CITY_KEY = "weather_unknown_city";
-export const CURRENT_LOCATION_KEY = "weather_current_location";
+export const UNKNOWN_CITY_KEY = "weather_unknown_city" satisfies TranslationKey;
+export const CURRENT_LOCATION_KEY = "weather_current_location" satisfies TranslationKey;
+
+/** The label key a location's city stands for, or null when it is a place's own name. */
+export function cityLabelKey(city: string): TranslationKey | null {
+  return city === UNKNOWN_CITY_KEY || city === CURRENT_LOCATION_KEY ? city : null;
+}
 
 /** The system time zone, or null when the platform will not say. */
 export function systemTimeZone(): string | null {

@@ -1,11 +1,18 @@
 import { useEffect, useState } from "react";
 import { countryDisplayName, translate, weekdayName } from "../../../shared/i18n";
-import { grantedPosition, locationForTimeZone, systemTimeZone, type UserLocation } from "./location";
+import {
+  cityLabelKey,
+  grantedPosition,
+  locationForTimeZone,
+  systemTimeZone,
+  type UserLocation,
+} from "./location";
 import { timeInfo, type TimeInfo } from "./timeInfo";
 import { fetchWeather, type WeatherRecord } from "./weather";
 
 const cityLabel = (location: UserLocation) => {
-  const label = location.city.startsWith("weather_") ? translate(location.city) : location.city;
+  const key = cityLabelKey(location.city);
+  const label = key ? translate(key) : location.city;
   return countryDisplayName(label);
 };
 

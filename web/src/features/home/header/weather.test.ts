@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { grantedPosition, locationForTimeZone } from "./location";
+import { cityLabelKey, grantedPosition, locationForTimeZone } from "./location";
 import { dateOf, timeInfo } from "./timeInfo";
 import {
   fallbackWeather,
@@ -76,6 +76,14 @@ describe("location", () => {
     ["Africa/Lagos", { lat: 30, lng: 105, city: "weather_unknown_city" }],
     [null, { lat: 30, lng: 105, city: "weather_unknown_city" }],
   ])("time zone %s", (zone, location) => expect(locationForTimeZone(zone)).toEqual(location));
+
+  it.each([
+    ["weather_unknown_city", "weather_unknown_city"],
+    ["weather_current_location", "weather_current_location"],
+    ["Mumbai", null],
+    // Only the two place labels are looked up; other weather texts sharing the prefix are not.
+    ["weather_clear", null],
+  ])("city %s is labelled by key %s", (city, key) => expect(cityLabelKey(city)).toBe(key));
 
   const navigatorWith = (state: string, position?: { latitude: number; longitude: number }) => {
     const asked: unknown[] = [];

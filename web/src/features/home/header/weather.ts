@@ -1,3 +1,4 @@
+import type { Translate } from "../../../shared/i18n";
 import type { UserLocation } from "./location";
 import { UNKNOWN_WEATHER, weatherLook } from "./weatherCodes";
 
@@ -30,7 +31,7 @@ export function weatherAddress(base: string, location: Pick<UserLocation, "lat" 
 }
 
 /** The record a forecast answer gives; absent values count as 0. */
-export function weatherFromAnswer(answer: unknown, city: string, t: (key: string) => string): WeatherRecord {
+export function weatherFromAnswer(answer: unknown, city: string, t: Translate): WeatherRecord {
   const current = (answer as { current?: Record<string, unknown> } | null)?.current ?? {};
   const code = typeof current.weather_code === "number" ? current.weather_code : 0;
   const temperature = typeof current.temperature_2m === "number" ? current.temperature_2m : 0;
@@ -46,7 +47,7 @@ export function fallbackWeather(city: string): WeatherRecord {
 export async function fetchWeather(
   location: UserLocation,
   city: string,
-  t: (key: string) => string,
+  t: Translate,
   fetchFn: (address: string) => Promise<Response> = (a) => fetch(a),
   base = weatherServiceBase(),
 ): Promise<WeatherRecord> {

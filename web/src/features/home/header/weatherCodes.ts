@@ -1,5 +1,7 @@
+import type { TranslationKey } from "../../../shared/i18n";
+
 export interface WeatherLook {
-  key: string;
+  key: TranslationKey;
   icon: string;
 }
 
@@ -35,6 +37,6 @@ export function weatherLook(code: number): WeatherLook {
 }
 
 /** The key a header shows for a code: the clear-sky text for codes outside the table. */
-export function weatherKey(code: number): string {
+export function weatherKey(code: number): TranslationKey {
   return weatherLook(code).key;
 }
