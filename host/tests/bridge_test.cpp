@@ -1,21 +1,40 @@
 #include "assets/navigation.h"
 #include "bridge/bridge.h"
+#include "bridge/events.h"
 #include "bridge/page_script.h"
 #include "fakes.h"
 
 #include <gtest/gtest.h>
 #include <regex>
+#include <set>
 
 namespace tessam {
 namespace {
 
 using nlohmann::json;
+using testing::RecordingSink;
 using testing::RecordingWindow;
 using testing::TempDir;
 
+// The window methods a page script offers, read from its text.
+std::vector<std::string> offeredWindowOps(const std::string& script) {
+    std::smatch list;
+    if (!std::regex_search(script, list, std::regex(R"(\[([^\]]*)\]\.forEach\(function \(op\))"))) {
+        ADD_FAILURE() << "the page script holds no list of window methods";
+        return {};
+    }
+    const std::string names = list[1];
+    std::vector<std::string> ops;
+    const std::regex quoted("\"(\\w+)\"");
+    for (auto it = std::sregex_iterator(names.begin(), names.end(), quoted);
+         it != std::sregex_iterator(); ++it)
+        ops.push_back((*it)[1]);
+    return ops;
+}
+
 class BridgeTest : public ::testing::Test {
 protected:
-    BridgeTest() : bridge(makeOptions(), state, window) {}
+    BridgeTest() : bridge(makeOptions(), state, window, events) {}
     BridgeOptions makeOptions() {
         BridgeOptions o;
         o.allowedOrigins = {"tessam://app"};
@@ -34,6 +53,8 @@ protected:
     TempDir dir;
     ControlState state{"0123456789abcdef"};
     RecordingWindow window;
+    RecordingSink sink;
+    EventChannel events{{"tessam://app"}, sink, {}};
     Bridge bridge;
 };
 
@@ -141,19 +162,101 @@ TEST_F(BridgeTest, WindowOperationsAndQueries) {
 // The page script names the window operations it offers; each must be one the bridge accepts, or
 // the page would hold a method that always fails.
 TEST_F(BridgeTest, EveryWindowOperationThePageScriptOffersIsAccepted) {
-    const std::string script(kPageScript);
+    const std::string script = pageScript(bridge.commands());
     std::smatch list;
     ASSERT_TRUE(std::regex_search(script, list, std::regex(R"(\[("minimize"[^\]]*)\]\.forEach)")));
-    const std::string names = list[1];
-    std::vector<std::string> ops;
-    const std::regex quoted("\"(\\w+)\"");
-    for (auto it = std::sregex_iterator(names.begin(), names.end(), quoted);
-         it != std::sregex_iterator(); ++it)
-        ops.push_back((*it)[1]);
+    const std::vector<std::string> ops = offeredWindowOps(script);
     EXPECT_GE(ops.size(), 20u);
     for (const auto& op : ops) {
         EXPECT_EQ(call({{"id", 1}, {"cmd", "window." + op}})["ok"], true) << op;
     }
+}
+
+// The list is made from the table it is given: a window command the table lacks is never offered,
+// and one it gains is.
+TEST(PageScript, OffersExactlyTheWindowCommandsOfItsTable) {
+    std::vector<std::string> fromTable;
+    for (const auto& c : hostCommands()) {
+        if (c.name.starts_with(kWindowPrefix))
+            fromTable.emplace_back(c.name.substr(kWindowPrefix.size()));
+    }
+    EXPECT_EQ(offeredWindowOps(pageScript(hostCommands())), fromTable);
+
+    const Command small[] = {
+        {"read_geojson", Permission::AppOrigin, noArgs, nullptr},
+        {"window.close", Permission::AppOrigin, noArgs, nullptr},
+        {"window.shake", Permission::AppOrigin, noArgs, nullptr},
+    };
+    EXPECT_EQ(offeredWindowOps(pageScript(small)), (std::vector<std::string>{"close", "shake"}));
+    EXPECT_EQ(offeredWindowOps(pageScript({})), std::vector<std::string>{});
+}
+
+// Every row answers a call from the app: with its result, or, for a row with a strict decoder,
+// with the decoder's refusal of missing arguments. None is unknown, none fails inside.
+TEST_F(BridgeTest, EveryRowOfTheTableIsReachable) {
+    for (const auto& c : bridge.commands()) {
+        const json reply = call({{"id", 1}, {"cmd", c.name}});
+        if (reply["ok"] == true) continue;
+        EXPECT_EQ(reply["error"]["code"], "invalid_args") << c.name << " " << reply;
+    }
+}
+
+// A page of another origin gets the same refusal whatever it sends, so it learns nothing, not
+// even which commands exist, and nothing runs.
+TEST_F(BridgeTest, AnotherOriginIsRefusedForEveryRowAndEveryMistake) {
+    std::vector<json> messages = {
+        {{"id", 1}, {"cmd", "shell.execute"}},
+        {{"id", 2}, {"cmd", 42}},
+        {{"id", 3}},
+        json::array(),
+    };
+    for (const auto& c : bridge.commands())
+        messages.push_back({{"id", c.name}, {"cmd", c.name}, {"args", {{"message", "x"}}}});
+    for (const auto& message : messages) {
+        const json reply = call(message, "https://evil.example/");
+        EXPECT_EQ(reply["ok"], false) << message;
+        EXPECT_EQ(reply["error"]["code"], "forbidden_origin") << message;
+    }
+    EXPECT_TRUE(window.calls.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "bin" / "tessam_debug.log"));
+}
+
+// `window.facts` is every query at once, from one snapshot: the same names, the same answers.
+TEST_F(BridgeTest, WindowFactsHoldEveryQueryUnderItsName) {
+    const json facts = call({{"id", 1}, {"cmd", "window.facts"}})["value"];
+    std::set<std::string> queries;
+    for (const auto& c : bridge.commands()) {
+        const std::string op(c.name.substr(kWindowPrefix.size()));
+        if (!c.name.starts_with(kWindowPrefix) || op == "facts") continue;
+        const json reply = call({{"id", 1}, {"cmd", c.name}});
+        if (reply["value"].is_null() && !facts.contains(op)) continue; // an operation
+        queries.insert(op);
+        EXPECT_EQ(facts[op], reply["value"]) << op;
+    }
+    std::set<std::string> keys;
+    for (const auto& [key, value] : facts.items())
+        keys.insert(key);
+    EXPECT_EQ(keys, queries);
+    EXPECT_EQ(keys.size(), 23u);
+}
+
+// A build may add rows of its own (the test host does); they are dispatched like the others.
+TEST_F(BridgeTest, ABuildsOwnRowsAreDispatchedToo) {
+    std::vector<Command> rows(hostCommands().begin(), hostCommands().end());
+    rows.push_back({"test.echo", Permission::AppOrigin, textArg<"text">,
+                    [](CommandHost&, const CommandArgs& args) { return success(args.text); }});
+    Bridge extended(makeOptions(), state, window, events, rows);
+    const auto reply = [&](const json& message, const char* from = "tessam://app/") {
+        return json::parse(extended.handleMessage(from, message.dump()));
+    };
+    EXPECT_EQ(reply({{"id", 1}, {"cmd", "test.echo"}, {"args", {{"text", "hi"}}}})["value"], "hi");
+    EXPECT_EQ(reply({{"id", 1}, {"cmd", "test.echo"}})["error"]["message"],
+              "invalid args `text` for command `test.echo`: missing required key text");
+    EXPECT_EQ(reply({{"id", 1}, {"cmd", "get_control_token"}})["value"], "0123456789abcdef");
+    EXPECT_EQ(reply({{"id", 1}, {"cmd", "test.echo"}, {"args", {{"text", "hi"}}}},
+                    "https://evil.example/")["error"]["code"],
+              "forbidden_origin");
+    EXPECT_EQ(call({{"id", 1}, {"cmd", "test.echo"}})["error"]["code"], "unknown_command");
 }
 
 TEST_F(BridgeTest, OpenAddressReachesTheSystemOnlyForFourSchemes) {

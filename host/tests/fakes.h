@@ -4,6 +4,7 @@
 #include "shell/window_ops.h"
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -11,24 +12,46 @@
 
 namespace tessam::testing {
 
+// Records the scripts; tasks for the view's thread wait until the test runs them, as the main
+// loop would, and see the document address the test has set by then.
 class RecordingSink : public ScriptSink {
 public:
     bool mainView = true;
     bool deliver = true;
+    std::string uri = "tessam://app/index.html";
     bool hasMainView() override { return mainView; }
     EvalHandoff evaluateInMainView(std::string script) override {
         std::lock_guard lock(mutex_);
         scripts_.push_back(std::move(script));
         return deliver ? EvalHandoff{true, {}} : EvalHandoff{false, "event loop closed"};
     }
+    bool runOnViewThread(std::function<void()> task) override {
+        if (!mainView) return false;
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+        return true;
+    }
+    std::string mainViewUri() override { return uri; }
     std::vector<std::string> scripts() {
         std::lock_guard lock(mutex_);
         return scripts_;
+    }
+    // Runs the waiting tasks in the order they were handed over; returns how many ran.
+    size_t runTasks() {
+        std::vector<std::function<void()>> tasks;
+        {
+            std::lock_guard lock(mutex_);
+            tasks.swap(tasks_);
+        }
+        for (auto& task : tasks)
+            task();
+        return tasks.size();
     }
 
 private:
     std::mutex mutex_;
     std::vector<std::string> scripts_;
+    std::vector<std::function<void()>> tasks_;
 };
 
 class RecordingWindow : public WindowOps {

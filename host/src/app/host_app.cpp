@@ -3,6 +3,7 @@
 #include "assets/asset_table.h"
 #include "assets/navigation.h"
 #include "bridge/bridge.h"
+#include "bridge/events.h"
 #include "bridge/page_script.h"
 #include "control/server.h"
 #include "shell/shell.h"
@@ -31,6 +32,7 @@ constexpr uint16_t kControlPort = 1738;
 // Lives for the whole run; the control server thread is detached and keeps using it.
 struct RunState {
     std::unique_ptr<ControlState> control;
+    std::unique_ptr<EventChannel> events;
     std::unique_ptr<Bridge> bridge;
 };
 
@@ -70,7 +72,7 @@ void runHost(const BuildSettings& settings) {
     config.assets = dev ? nullptr : &assets;
     config.webSandbox = settings.webSandbox;
     config.developerTools = dev;
-    config.pageScript = kPageScript;
+    config.pageScript = pageScript(settings.commands);
     config.onMessage = [](std::string_view uri, std::string_view message) {
         if (!run.bridge) {
             return std::string(
@@ -92,7 +94,10 @@ void runHost(const BuildSettings& settings) {
         bridgeOptions.debugLog = places.executableDir.empty()
                                      ? std::filesystem::path("tessam_debug.log")
                                      : places.executableDir / "tessam_debug.log";
-        run.bridge = std::make_unique<Bridge>(bridgeOptions, *run.control, *shell);
+        run.events = std::make_unique<EventChannel>(std::vector<std::string>{origin}, *shell,
+                                                    settings.events);
+        run.bridge = std::make_unique<Bridge>(bridgeOptions, *run.control, *shell, *run.events,
+                                              settings.commands);
 
         ControlOptions controlOptions;
         controlOptions.port = kControlPort;

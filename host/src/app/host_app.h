@@ -1,7 +1,11 @@
 #pragma once
 // The host's run operation: the built-in configuration, the shell, the start-up step and the
 // control server thread.
+#include "bridge/commands.h"
+#include "bridge/events.h"
+
 #include <string>
+#include <vector>
 
 namespace tessam {
 
@@ -11,6 +15,9 @@ struct BuildSettings {
     std::string devServerUrl; // non-empty in development builds
     bool webSandbox = true;
     std::string startQuery; // test builds only: appended to the start page's address
+    // What the page may call and hear; a test build adds rows of its own.
+    std::vector<Command> commands{hostCommands().begin(), hostCommands().end()};
+    std::vector<EventSpec> events{hostEvents().begin(), hostEvents().end()};
 };
 
 // Never returns normally; exits the process when the window closes or on a fatal error.

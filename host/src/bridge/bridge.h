@@ -1,52 +1,36 @@
 #pragma once
-// The host's end of the page bridge: one protocol, {id, cmd, args} in and {id, ok, value | error}
-// out, with the permission table below as the only commands a page may run. Every message gets
-// exactly one reply, so no promise on the page is left hanging.
-#include "control/state.h"
-#include "files/disk_files.h"
-#include "shell/window_ops.h"
+// The host's end of the page bridge: a message from a page in, one reply out. The command table
+// (commands.h) is the only thing a page can run; the sender's origin decides which rows it may
+// use, and a page of another origin learns nothing, not even which commands exist.
+#include "bridge/commands.h"
+#include "bridge/protocol.h"
 
-#include <chrono>
-#include <functional>
-#include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tessam {
 
-struct BridgeReply {
-    bool ok = false;
-    nlohmann::json value; // when ok
-    std::string code;     // when not ok: "forbidden_origin", "unknown_command", "invalid_args", ...
-    std::string message;
-};
-
-struct BridgeOptions {
-    std::vector<std::string>
-        allowedOrigins; // the app's own origin (and the dev server's in dev builds)
-    DiskPlaces places;
-    std::filesystem::path debugLog;
-    std::function<std::chrono::system_clock::time_point()> clock = std::chrono::system_clock::now;
-};
-
 class Bridge {
 public:
-    Bridge(BridgeOptions options, ControlState& state, WindowOps& window)
-        : options_(std::move(options)), state_(state), window_(window) {}
+    Bridge(BridgeOptions options, ControlState& state, WindowOps& window, EventChannel& events,
+           std::span<const Command> commands = hostCommands())
+        : options_(std::move(options)), host_{options_, state, window, events},
+          commands_(commands.begin(), commands.end()) {}
 
     // One raw message from a page whose document is at `senderUri`; returns the reply JSON text.
     std::string handleMessage(std::string_view senderUri, std::string_view message);
 
-    // The command itself, after the origin check.
-    BridgeReply invoke(std::string_view cmd, const nlohmann::json& args);
-
     const BridgeOptions& options() const { return options_; }
+    const std::vector<Command>& commands() const { return commands_; }
 
 private:
+    BridgeReply call(bool fromApp, const nlohmann::json& parsed);
+
     BridgeOptions options_;
-    ControlState& state_;
-    WindowOps& window_;
+    CommandHost host_;
+    std::vector<Command> commands_;
 };
 
 } // namespace tessam

@@ -2,7 +2,7 @@
 
 #include "base/text.h"
 
-#include <array>
+#include <algorithm>
 #include <glib.h>
 
 namespace tessam::control {
@@ -147,12 +147,7 @@ std::string cleanFilename(std::string_view name) {
 }
 
 bool isAcceptedViewName(std::string_view view) {
-    static constexpr std::array<std::string_view, 7> kNames{
-        "chat", "globe", "agent", "store", "purchase", "settings", "customers"};
-    for (const auto n : kNames) {
-        if (n == view) return true;
-    }
-    return false;
+    return std::find(kViewNames.begin(), kViewNames.end(), view) != kViewNames.end();
 }
 
 std::string setViewScript(std::string_view view) {

@@ -1,6 +1,7 @@
 #pragma once
 // The control server's rules as plain functions over the request text, so that every rule can be
 // checked without a socket. The request text is the whole zero-filled read buffer decoded as UTF-8.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,7 +51,11 @@ std::string_view outlineFileName(std::string_view line);
 // Keeps letters and digits of any script, "-", "." and "_".
 std::string cleanFilename(std::string_view name);
 
-// One of the seven view names a local program may set.
+// The view names a local program may set. The interface maps each to one of its views; "home" is
+// deliberately not among them, so a view answer of "home" always means "nothing was set".
+inline constexpr std::array<std::string_view, 7> kViewNames{
+    "chat", "globe", "agent", "store", "purchase", "settings", "customers"};
+
 bool isAcceptedViewName(std::string_view view);
 
 std::string setViewScript(std::string_view view);

@@ -1,6 +1,8 @@
 #pragma once
-// Where the control server sends scripts for the `main` web view. The shell implements it and runs
-// each script on the web view's own thread; callers may be on any thread.
+// The `main` web view as other threads see it: the control server sends it scripts, and the event
+// channel hands events over on the view's own thread. The shell implements it; callers may be on
+// any thread unless a method says otherwise.
+#include <functional>
 #include <string>
 
 namespace tessam {
@@ -17,6 +19,11 @@ public:
     virtual bool hasMainView() = 0;
     // Hands the script over and returns at once; the script's own result is not awaited.
     virtual EvalHandoff evaluateInMainView(std::string script) = 0;
+    // Runs `task` on the web view's thread: at once when called there, otherwise after what was
+    // handed over before it. False, and the task dropped, when there is no main view.
+    virtual bool runOnViewThread(std::function<void()> task) = 0;
+    // The address of the document the main view shows now; empty when none. View thread only.
+    virtual std::string mainViewUri() = 0;
 };
 
 } // namespace tessam

@@ -1,5 +1,6 @@
 // The GTK 3 + WebKitGTK 4.1 backend of the shell. Everything here runs on the GTK main thread
-// except evaluateInMainView() and hasMainView(), which the control server calls from its own.
+// except evaluateInMainView(), runOnViewThread() and hasMainView(), which the control server and
+// the event channel call from their own.
 #include "assets/navigation.h"
 #include "files/file_drop.h"
 #include "shell/shell.h"
@@ -20,6 +21,8 @@ public:
 
     bool hasMainView() override { return viewAlive_.load(); }
     EvalHandoff evaluateInMainView(std::string script) override;
+    bool runOnViewThread(std::function<void()> task) override;
+    std::string mainViewUri() override;
 
     WindowFacts facts() override;
     void minimize() override { gtk_window_iconify(window()); }
@@ -207,6 +210,24 @@ EvalHandoff GtkShell::evaluateInMainView(std::string script) {
         },
         job, +[](gpointer data) { delete static_cast<EvalJob*>(data); });
     return {true, {}};
+}
+
+bool GtkShell::runOnViewThread(std::function<void()> task) {
+    if (!viewAlive_) return false;
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(task)),
+        +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    return true;
+}
+
+std::string GtkShell::mainViewUri() {
+    const char* uri = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
+    return uri != nullptr ? uri : "";
 }
 
 void GtkShell::serveScheme(WebKitURISchemeRequest* request, gpointer self) {
