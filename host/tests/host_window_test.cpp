@@ -7,6 +7,7 @@
 #include "test_client.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 namespace tessam {
@@ -107,6 +108,22 @@ TEST_F(HostUnderXvfb, BridgeGivesTheTokenAndRefusesBadCalls) {
         readUtf8File(std::filesystem::path(TESSAM_TEST_HOST).parent_path() / "tessam_debug.log");
     const std::string line = "] probe " + std::to_string(listener->port()) + "\n";
     EXPECT_NE(log.value_or("").find(line), std::string::npos);
+}
+
+// The page listens, the test host emits from a thread of its own: every listener that is still
+// there gets every event in order with its payload, a failing listener stops nothing, a removed
+// one gets nothing, and a name outside the event table is never sent.
+TEST_F(HostUnderXvfb, EventsReachThePageInOrderWithTheirPayloads) {
+    const auto events = listener->next("events", kPatience);
+    ASSERT_TRUE(events.has_value()) << host->stderrText();
+    ASSERT_EQ(events->kind, "events") << events->fields.at("message");
+    const auto& f = events->fields;
+    const auto expected = nlohmann::json::parse(f.at("expected"));
+    EXPECT_EQ(expected.size(), 25u);
+    EXPECT_EQ(nlohmann::json::parse(f.at("seen")), expected);
+    EXPECT_EQ(f.at("accepted"), "25");
+    EXPECT_EQ(f.at("failingCalls"), "25");
+    EXPECT_EQ(f.at("removedCalls"), "0");
 }
 
 TEST_F(HostUnderXvfb, ExternalLinksGoToTheSystemHandlerOnlyForTheFourSchemes) {

@@ -53,6 +53,15 @@ void startControlServer(ControlOptions options, ControlState& state, ScriptSink&
 
 } // namespace
 
+BuildSettings builtInSettings() {
+    BuildSettings settings;
+    settings.gatewayHost = TESSAM_GATEWAY_HOST;
+    settings.projectDir = TESSAM_PROJECT_DIR;
+    settings.devServerUrl = TESSAM_DEV_SERVER_URL;
+    settings.webSandbox = TESSAM_WEB_SANDBOX != 0;
+    return settings;
+}
+
 void runHost(const BuildSettings& settings) {
     static const AssetTable table(builtInAssets());
     static const AssetServer assets(table, settings.gatewayHost);

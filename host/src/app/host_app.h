@@ -20,6 +20,9 @@ struct BuildSettings {
     std::vector<EventSpec> events{hostEvents().begin(), hostEvents().end()};
 };
 
+// The settings this executable was built with (the CMake cache settings).
+BuildSettings builtInSettings();
+
 // Never returns normally; exits the process when the window closes or on a fatal error.
 [[noreturn]] void runHost(const BuildSettings& settings);
 

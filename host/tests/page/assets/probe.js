@@ -139,6 +139,45 @@ function addLeakyDrag(secret) {
   document.body.append(leak);
 }
 
+// Listens to the test host's own event, has the host emit a sequence of them from another thread
+// (one with a name the host's table lacks), and reports what each kind of listener received.
+async function exerciseEvents() {
+  const host = window.__TESSAM_HOST__;
+  let removedCalls = 0;
+  const stopRemoved = host.listen("test-tick", () => removedCalls++);
+  stopRemoved();
+  stopRemoved(); // a second call changes nothing
+  // Registered first, so a failure that stopped the delivery would starve the listener after it.
+  let failingCalls = 0;
+  host.listen("test-tick", () => {
+    failingCalls++;
+    throw new Error("a listener that fails");
+  });
+  const seen = [];
+  let lastArrived;
+  const last = new Promise((resolve) => (lastArrived = resolve));
+  host.listen("test-tick", (payload) => {
+    seen.push(payload);
+    if (payload !== null && payload.last === true) lastArrived();
+  });
+
+  const payloads = Array.from({ length: 20 }, (_, n) => ({ n, text: `第${n} \u2028 "q"` }));
+  payloads.push([1, "two", null], "text", 0, null, { last: true });
+  const events = payloads.map((payload) => ({ name: "test-tick", payload }));
+  events.splice(3, 0, { name: "test-unlisted", payload: "never" });
+  const accepted = await settle(host.invoke("test.emit", { events }));
+  await last;
+  await report("events", {
+    accepted: accepted.ok ? String(accepted.value) : accepted.message,
+    expected: JSON.stringify(payloads),
+    seen: JSON.stringify(seen),
+    failingCalls: String(failingCalls),
+    removedCalls: String(removedCalls),
+  });
+}
+
 if (params.get("desktop") === "1") addTitleBar();
 if (params.get("secret")) addLeakyDrag(params.get("secret"));
-main().catch((e) => report("failed", { message: String(e && e.message) }));
+main()
+  .then(exerciseEvents)
+  .catch((e) => report("failed", { message: String(e && e.message) }));

@@ -1,0 +1,55 @@
+// The test host: the real program with the test page's table, told by the test where its page
+// reports, and with a command and an event of its own that the shipped host never has.
+#include "app/host_app.h"
+#include "bridge/events.h"
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using nlohmann::json;
+using tessam::CommandArgs;
+
+// Strict: {events: [{name: text, payload: any JSON}, ...]}.
+tessam::Result<CommandArgs> eventList(std::string_view cmd, const json& args) {
+    const auto refuse = [&](const std::string& why) {
+        return tessam::failure("invalid_args", "invalid args `events` for command `" +
+                                                   std::string(cmd) + "`: " + why);
+    };
+    if (!args.is_object() || !args.contains("events")) return refuse("missing required key events");
+    const json& events = args["events"];
+    if (!events.is_array()) return refuse("expected an array");
+    for (const auto& event : events) {
+        if (!event.is_object() || !event.contains("name") || !event["name"].is_string())
+            return refuse("every event needs a name");
+    }
+    return CommandArgs{{}, events};
+}
+
+// Emits the events from a thread of its own, as a download would, and answers how many of them
+// the event table knew.
+tessam::BridgeReply emitEvents(tessam::CommandHost& host, const CommandArgs& args) {
+    int accepted = 0;
+    std::thread([&] {
+        for (const auto& event : args.value) {
+            accepted += host.events.emit(event["name"].get<std::string>(),
+                                         event.value("payload", json(nullptr)))
+                            ? 1
+                            : 0;
+        }
+    }).join();
+    return tessam::success(accepted);
+}
+
+} // namespace
+
+int main() {
+    tessam::BuildSettings settings = tessam::builtInSettings();
+    // The page learns where the test listens from its address.
+    if (const char* query = std::getenv("TESSAM_TEST_START_QUERY")) settings.startQuery = query;
+    settings.commands.push_back(
+        {"test.emit", tessam::Permission::AppOrigin, eventList, emitEvents});
+    settings.events.push_back({"test-tick"});
+    tessam::runHost(settings);
+}
