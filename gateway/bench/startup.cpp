@@ -19,14 +19,16 @@ double startMs(const std::string& path) {
 
 double bestOf(int runs, const std::string& path) {
     double best = 1e18;
-    for (int i = 0; i < runs; ++i) best = std::min(best, startMs(path));
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, startMs(path));
     return best;
 }
 } // namespace
 
 int main(int argc, char** argv) {
     const int inquiries = argc > 1 ? std::atoi(argv[1]) : 10'000;
-    const auto dir = std::filesystem::temp_directory_path() / ("tessam-gw-bench-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tessam-gw-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto empty = (dir / "empty.sqlite3").string();
     const auto full = (dir / "full.sqlite3").string();
@@ -35,25 +37,28 @@ int main(int argc, char** argv) {
         tessam::http::Settings s;
         s.dbPath = full;
         tessam::http::Context ctx(s);
-        auto guard = ctx.db.lock();
-        tessam::store::Transaction tx(ctx.db);
-        auto inq = ctx.db.prepare("INSERT INTO inquiries(user_id, text, quantity, currency, ttl_seconds, "
-                                  "matched, seed, created_at) VALUES (NULL, ?, 100, 'CNY', 120, 20, ?, ?)");
-        auto quote = ctx.db.prepare("INSERT INTO quotes(inquiry_id, product_id, match_score, arrives_at, "
-                                    "responds, unit_price, moq, lead_time_days, validity_hours, status) "
-                                    "VALUES (?, ?, 0.8, ?, 1, 10.5, 100, 15, 72, 'auto')");
+        auto w = ctx.db.write();
+        auto inq =
+            w->prepare("INSERT INTO inquiries(user_id, text, quantity, currency, ttl_seconds, "
+                       "matched, seed, created_at) VALUES (NULL, ?, 100, 'CNY', 120, 20, ?, ?)");
+        auto quote =
+            w->prepare("INSERT INTO quotes(inquiry_id, product_id, match_score, arrives_at, "
+                       "responds, unit_price, moq, lead_time_days, validity_hours, status) "
+                       "VALUES (?, ?, 0.8, ?, 1, 10.5, 100, 15, 72, 'auto')");
         for (int i = 0; i < inquiries; ++i) {
             inq.reset();
-            inq.bind(1, "笔记本电脑 " + std::to_string(i)).bind(2, i).bind(3, 1'700'000'000'000 + i);
+            inq.bind(1, "笔记本电脑 " + std::to_string(i))
+                .bind(2, i)
+                .bind(3, 1'700'000'000'000 + i);
             inq.run();
-            const auto id = ctx.db.lastInsertId();
+            const auto id = w->lastInsertId();
             for (int q = 1; q <= 10; ++q) {
                 quote.reset();
                 quote.bind(1, id).bind(2, q).bind(3, 1'700'000'000'000 + i);
                 quote.run();
             }
         }
-        tx.commit();
+        w.commit();
     }
     const double base = bestOf(5, empty);
     const double loaded = bestOf(5, full);

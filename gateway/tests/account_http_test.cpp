@@ -119,16 +119,15 @@ TEST(AccountHttp, FunnelEventsAndLinksAreStored) {
     EXPECT_EQ(gw.post("/api/v1/funnel/register", {{"session_id", "anon-1"}}, token).status, 200);
     EXPECT_EQ(gw.post("/api/v1/funnel/register", {{"session_id", "anon-1"}}, token).status, 200);
 
-    auto& db = gw.ctx().db;
-    auto guard = db.lock();
-    auto events = db.prepare("SELECT event_type, event_data FROM funnel_events ORDER BY id");
+    auto db = gw.ctx().db.read();
+    auto events = db->prepare("SELECT event_type, event_data FROM funnel_events ORDER BY id");
     ASSERT_TRUE(events.step());
     EXPECT_EQ(events.text(0), "app_open");
     EXPECT_TRUE(events.isNull(1));
     ASSERT_TRUE(events.step());
     EXPECT_EQ(json::parse(events.text(1))["query"], "laptops");
     EXPECT_FALSE(events.step());
-    auto links = db.prepare("SELECT COUNT(*) FROM funnel_links WHERE session_id = 'anon-1'");
+    auto links = db->prepare("SELECT COUNT(*) FROM funnel_links WHERE session_id = 'anon-1'");
     links.step();
     EXPECT_EQ(links.int64(0), 1);
 }
@@ -212,10 +211,9 @@ TEST(AccountHttp, SellersJoinTheMarketAtTheirCountrysHub) {
     lonely["role"] = "seller";
     lonely["country"] = "IS";
     ASSERT_EQ(gw.post("/api/v1/auth/register", lonely).status, 200);
-    auto& db = gw.ctx().db;
-    auto guard = db.lock();
-    auto st = db.prepare("SELECT s.city, s.iso2, s.is_synth FROM sellers s JOIN users u ON u.id = "
-                         "s.user_id ORDER BY u.id");
+    auto db = gw.ctx().db.read();
+    auto st = db->prepare("SELECT s.city, s.iso2, s.is_synth FROM sellers s JOIN users u ON u.id = "
+                          "s.user_id ORDER BY u.id");
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.text(0), "Hamburg");
     EXPECT_EQ(st.text(1), "DE");

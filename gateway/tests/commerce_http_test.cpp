@@ -1,5 +1,5 @@
 #include "harness.hpp"
-#include "services/commerce.hpp"
+#include "services/storefronts.hpp"
 #include "services/strategy.hpp"
 #include "services/vision.hpp"
 
@@ -128,9 +128,8 @@ TEST(CommerceHttp, ConcurrentWritersLoseNothing) {
         titles.insert(p["title"].get<std::string>());
     EXPECT_EQ(list.body["products"].size(), static_cast<std::size_t>(kThreads * kEach));
     EXPECT_EQ(titles.size(), static_cast<std::size_t>(kThreads * kEach));
-    auto& db = gw.ctx().db;
-    auto guard = db.lock();
-    auto st = db.prepare("SELECT COUNT(*) FROM inquiries");
+    auto db = gw.ctx().db.read();
+    auto st = db->prepare("SELECT COUNT(*) FROM inquiries");
     st.step();
     EXPECT_EQ(st.int64(0), kThreads * kEach);
 }
@@ -351,7 +350,7 @@ TEST(PictureMatching, ReadsThePngTextChunk) {
     auto truncated = pngWithText("tessam:text", "办公椅");
     truncated.resize(truncated.size() - 20);
     EXPECT_FALSE(tessam::services::pngTextChunk(truncated, "tessam:text"));
-    EXPECT_EQ(tessam::services::drawingParams("width: 120cm; material=steel\nnoise"),
+    EXPECT_EQ(json(tessam::services::drawingParams("width: 120cm; material=steel\nnoise")),
               (json{{"width", "120cm"}, {"material", "steel"}}));
 }
 

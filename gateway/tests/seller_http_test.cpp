@@ -1,5 +1,6 @@
 #include "harness.hpp"
-#include "services/insights.hpp"
+#include "services/alerts.hpp"
+#include "services/deal_results.hpp"
 
 #include <gtest/gtest.h>
 

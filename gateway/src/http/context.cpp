@@ -1,7 +1,6 @@
 #include "http/context.hpp"
 
-#include "auth/token.hpp"
-#include "store/migrations.hpp"
+#include "services/startup.hpp"
 
 #include <sodium.h>
 #include <stdexcept>
@@ -13,25 +12,13 @@ std::vector<std::string> defaultCorsOrigins(const std::string& appOrigin) {
             "http://127.0.0.1:4173"};
 }
 
-namespace {
-// The signing secret is made once per database and kept there, so tokens survive a restart and no
-// secret is ever built into the program.
-std::string loadOrCreateSecret(store::Database& db) {
-    auto guard = db.lock();
-    store::Transaction tx(db);
-    auto read = db.prepare("SELECT value FROM meta WHERE key = 'jwt_secret'");
-    if (read.step()) return read.text(0);
-    std::string secret = auth::randomHex(32);
-    db.prepare("INSERT INTO meta(key, value) VALUES ('jwt_secret', ?)").bind(1, secret).run();
-    tx.commit();
-    return secret;
-}
-} // namespace
-
-Context::Context(Settings s) : settings(std::move(s)), db(settings.dbPath) {
+Context::Context(Settings s)
+    // Every worker may hold a connection, and tests or tools may borrow a few more.
+    : settings(std::move(s)), db(settings.dbPath, settings.workers + 8) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium failed to start");
-    store::migrate(db);
-    jwtSecret = loadOrCreateSecret(db);
+    auto secret = services::prepareDatabase(db);
+    if (!secret) throw std::runtime_error("cannot prepare the database: " + secret.error().detail);
+    jwtSecret = *secret;
 }
 
 } // namespace tessam::http

@@ -1,7 +1,8 @@
-// What every route and service shares for one running gateway.
+// What every route shares for one running gateway.
 #pragma once
 
 #include "market/clock.hpp"
+#include "services/env.hpp"
 #include "store/database.hpp"
 
 #include <cstddef>
@@ -18,16 +19,23 @@ struct Settings {
     std::size_t maxBodyBytes = 12u << 20; // a photo in base64 fits; anything larger is a 413
     std::int64_t tokenTtlSeconds = 7 * 24 * 3600;
     bool pngTextRecognizer = false; // reads a PNG's "tessam:text" chunk as what the picture shows
+    // Requests served at once; each keep-alive connection holds one while it is open.
+    std::size_t workers = 64;
 };
 
 std::vector<std::string> defaultCorsOrigins(const std::string& appOrigin);
 
 struct Context {
+    // Opens and migrates the database; throws std::runtime_error when it cannot.
     explicit Context(Settings s);
     Settings settings;
     store::Database db;
     market::Clock clock;
     std::string jwtSecret;
+
+    services::Env env() {
+        return {db, clock, jwtSecret, settings.tokenTtlSeconds, settings.pngTextRecognizer};
+    }
 };
 
 } // namespace tessam::http

@@ -23,10 +23,6 @@ httplib::Server::Handler Router::wrap(Handler h) {
             res.set_content(body.dump(), "application/json");
         } catch (const ApiError& e) {
             sendError(res, e.status(), e.detail());
-        } catch (const store::StoreError& e) {
-            std::fprintf(stderr, "store failure on %s %s: %s\n", req.method.c_str(),
-                         req.path.c_str(), e.what());
-            sendError(res, 500, "internal error");
         } catch (const std::exception& e) {
             std::fprintf(stderr, "failure on %s %s: %s\n", req.method.c_str(), req.path.c_str(),
                          e.what());
@@ -91,9 +87,12 @@ Gateway::Gateway(Settings settings) : ctx_(std::make_unique<Context>(std::move(s
     // Answers go out as header and body writes; without this, Nagle's algorithm and delayed ACKs
     // hold every keep-alive answer back by tens of milliseconds.
     server_.set_tcp_nodelay(true);
-    // Each keep-alive connection holds a worker, so there are enough for the interface's parallel
-    // polling plus a load test.
-    server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    // Each keep-alive connection holds a worker for as long as it stays open, so a connection
+    // beyond the pool waits for another to close: there are enough for the interface's parallel
+    // polling plus a load test of 50 clients. Readers do not wait for each other in the store.
+    server_.new_task_queue = [workers = ctx.settings.workers] {
+        return new httplib::ThreadPool(workers);
+    };
 
     server_.set_pre_routing_handler([&ctx](const httplib::Request& req, httplib::Response& res) {
         const bool known = allowOrigin(ctx.settings, req, res);

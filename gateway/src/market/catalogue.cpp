@@ -172,39 +172,28 @@ const std::array<const char*, 3> kActivity = {"active", "high", "inactive"};
 
 } // namespace
 
-void seedCatalogue(store::Database& db) {
+SeedMarket generateMarket() {
     Rng rng(kCatalogueSeed);
     const auto& cityList = cities();
     const auto& cats = categories();
-    auto now = std::int64_t{0}; // seeded rows predate every user action
+    SeedMarket market;
 
-    auto insertSeller = db.prepare(
-        "INSERT INTO sellers(name, contact_name, phone, email, wechat, city, iso2, lat, lng, "
-        "trust_score, is_synth) VALUES (?,?,?,?,?,?,?,?,?,?,1)");
-    auto insertProduct = db.prepare(
-        "INSERT INTO products(seller_id, title_zh, title_en, category, category_en, price_min, "
-        "price_max, moq, lead_time_days, stock, is_synth, created_at) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,1,?)");
     for (int s = 0; s < kSyntheticSellers; ++s) {
         // Most synthetic suppliers sit in Chinese manufacturing hubs, the rest around the world.
         const auto& city = rng.next() < 0.65
                                ? cityList[static_cast<std::size_t>(rng.between(0, 11))]
                                : cityList[static_cast<std::size_t>(
                                      rng.between(12, static_cast<int>(cityList.size()) - 1))];
-        std::string name =
-            std::string(kNameHeads[static_cast<std::size_t>(s) % kNameHeads.size()]) + " " +
-            kNameTails[static_cast<std::size_t>(rng.between(0, 5))] + " " + city.name;
-        std::string contact = "Agent " + std::to_string(100 + s);
-        std::string phone = "+86 138" + std::to_string(10000000 + rng.between(0, 8999999));
-        std::string email =
-            "sales" + std::to_string(s) + "@supplier" + std::to_string(s) + ".example";
-        std::string wechat = "tessam_sup_" + std::to_string(s);
-        insertSeller.reset();
-        insertSeller.bind(1, name).bind(2, contact).bind(3, phone).bind(4, email).bind(5, wechat);
-        insertSeller.bind(6, city.name).bind(7, city.iso2).bind(8, city.lat).bind(9, city.lng);
-        insertSeller.bind(10, rng.between(55, 96));
-        insertSeller.run();
-        const auto sellerId = db.lastInsertId();
+        SeedSeller seller;
+        seller.city = &city;
+        seller.name = std::string(kNameHeads[static_cast<std::size_t>(s) % kNameHeads.size()]) +
+                      " " + kNameTails[static_cast<std::size_t>(rng.between(0, 5))] + " " +
+                      city.name;
+        seller.contactName = "Agent " + std::to_string(100 + s);
+        seller.phone = "+86 138" + std::to_string(10000000 + rng.between(0, 8999999));
+        seller.email = "sales" + std::to_string(s) + "@supplier" + std::to_string(s) + ".example";
+        seller.wechat = "tessam_sup_" + std::to_string(s);
+        seller.trust = rng.between(55, 96);
 
         // Each seller covers two categories, with most items of each.
         for (int c = 0; c < 2; ++c) {
@@ -212,43 +201,39 @@ void seedCatalogue(store::Database& db) {
                 cats[static_cast<std::size_t>((s * 7 + c * 5) % static_cast<int>(cats.size()))];
             for (const auto& item : cat.items) {
                 if (rng.next() < 0.25) continue;
+                SeedProduct p;
+                p.item = &item;
+                p.category = &cat;
                 const double factor = 0.8 + 0.45 * rng.next();
-                const double low = item.basePrice * factor;
-                const double high = low * (1.08 + 0.2 * rng.next());
-                insertProduct.reset();
-                insertProduct.bind(1, sellerId).bind(2, item.zh).bind(3, item.en);
-                insertProduct.bind(4, cat.zh).bind(5, cat.en);
-                insertProduct.bind(6, low).bind(7, high);
-                insertProduct.bind(8, static_cast<std::int64_t>(item.moq * (0.5 + rng.next())));
-                insertProduct.bind(9, item.leadDays + rng.between(-5, 10));
-                insertProduct.bind(10, rng.between(1000, 200000));
-                insertProduct.bind(11, now);
-                insertProduct.run();
+                p.priceMin = item.basePrice * factor;
+                p.priceMax = p.priceMin * (1.08 + 0.2 * rng.next());
+                p.moq = static_cast<std::int64_t>(item.moq * (0.5 + rng.next()));
+                p.leadDays = item.leadDays + rng.between(-5, 10);
+                p.stock = rng.between(1000, 200000);
+                seller.products.push_back(p);
             }
         }
+        market.sellers.push_back(std::move(seller));
     }
 
-    auto insertBuyer =
-        db.prepare("INSERT INTO buyers(name, city, iso2, lat, lng, customer_type, company_size, "
-                   "activity_level, interests) VALUES (?,?,?,?,?,?,?,?,?)");
     for (int b = 0; b < kSyntheticBuyers; ++b) {
         const auto& city = cityList[static_cast<std::size_t>(
             rng.between(0, static_cast<int>(cityList.size()) - 1))];
         const auto& cat =
             cats[static_cast<std::size_t>(rng.between(0, static_cast<int>(cats.size()) - 1))];
-        std::string interests = std::string(cat.zh) + " " + cat.en;
-        insertBuyer.reset();
-        insertBuyer.bind(1, std::string("Buyer ") + city.iso2 + "-" + std::to_string(1000 + b));
-        insertBuyer.bind(2, city.name).bind(3, city.iso2);
+        SeedBuyer buyer;
+        buyer.city = &city;
+        buyer.category = &cat;
+        buyer.name = std::string("Buyer ") + city.iso2 + "-" + std::to_string(1000 + b);
         // Spread buyers around the city centre so that the map does not stack them.
-        insertBuyer.bind(4, city.lat + (rng.next() - 0.5) * 0.2);
-        insertBuyer.bind(5, city.lng + (rng.next() - 0.5) * 0.2);
-        insertBuyer.bind(6, kCustomerTypes[static_cast<std::size_t>(rng.between(0, 6))]);
-        insertBuyer.bind(7, kSizes[static_cast<std::size_t>(rng.between(0, 3))]);
-        insertBuyer.bind(8, kActivity[static_cast<std::size_t>(rng.between(0, 2))]);
-        insertBuyer.bind(9, interests);
-        insertBuyer.run();
+        buyer.lat = city.lat + (rng.next() - 0.5) * 0.2;
+        buyer.lng = city.lng + (rng.next() - 0.5) * 0.2;
+        buyer.customerType = kCustomerTypes[static_cast<std::size_t>(rng.between(0, 6))];
+        buyer.companySize = kSizes[static_cast<std::size_t>(rng.between(0, 3))];
+        buyer.activityLevel = kActivity[static_cast<std::size_t>(rng.between(0, 2))];
+        market.buyers.push_back(std::move(buyer));
     }
+    return market;
 }
 
 } // namespace tessam::market

@@ -2,8 +2,7 @@
 // the same seed so that tests and demos can count on them.
 #pragma once
 
-#include "store/database.hpp"
-
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,8 +33,39 @@ const std::vector<Category>& categories();
 // The first listed city of a country, or Shenzhen for a country without one.
 const City& hubFor(const std::string& iso2);
 
-// Migration step: writes the synthetic sellers, products and buyers.
-void seedCatalogue(store::Database& db);
+struct SeedProduct {
+    const Category::Item* item = nullptr;
+    const Category* category = nullptr;
+    double priceMin = 0, priceMax = 0;
+    std::int64_t moq = 1;
+    int leadDays = 15;
+    int stock = 0;
+};
+
+struct SeedSeller {
+    std::string name, contactName, phone, email, wechat;
+    const City* city = nullptr;
+    int trust = 0;
+    std::vector<SeedProduct> products;
+};
+
+struct SeedBuyer {
+    std::string name;
+    const City* city = nullptr;
+    const Category* category = nullptr; // what the buyer looks for
+    double lat = 0, lng = 0;
+    const char* customerType = "";
+    const char* companySize = "";
+    const char* activityLevel = "";
+};
+
+struct SeedMarket {
+    std::vector<SeedSeller> sellers; // in the order they were drawn, products with their seller
+    std::vector<SeedBuyer> buyers;
+};
+
+// The synthetic sellers, their products and the buyer pool, the same on every call.
+SeedMarket generateMarket();
 
 constexpr int kSyntheticSellers = 60;
 constexpr int kSyntheticBuyers = 400;

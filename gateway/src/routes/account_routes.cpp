@@ -1,9 +1,17 @@
+#include "routes/common.hpp"
 #include "routes/routes.hpp"
 #include "services/accounts.hpp"
 
 namespace tessam::routes {
 
-using http::json;
+namespace {
+json signedInJson(const services::SignedIn& s) {
+    return {{"access_token", s.accessToken},
+            {"token_type", "bearer"},
+            {"role", s.role},
+            {"user_id", s.userId}};
+}
+} // namespace
 
 void registerAccountRoutes(http::Router& r) {
     r.get("/health", [](const httplib::Request&, http::Context&) { return json{{"ok", true}}; });
@@ -35,17 +43,27 @@ void registerAccountRoutes(http::Router& r) {
         reg.country = http::optString(body, "country").value_or("");
         reg.language = http::optString(body, "language").value_or("");
         reg.referralCode = http::optString(body, "referral_code");
-        return services::registerAccount(ctx, reg);
+        return signedInJson(unwrap(services::registerAccount(ctx.env(), reg)));
     });
 
     r.post("/api/v1/auth/login", [](const httplib::Request& req, http::Context& ctx) {
         const json body = http::parseObject(req.body);
-        return services::signIn(ctx, http::requireNonBlank(body, "account"),
-                                http::requireString(body, "password"));
+        return signedInJson(
+            unwrap(services::signIn(ctx.env(), http::requireNonBlank(body, "account"),
+                                    http::requireString(body, "password"))));
     });
 
     r.get("/api/v1/auth/me", [](const httplib::Request& req, http::Context& ctx) {
-        return services::describeMe(ctx, services::requireUser(req, ctx));
+        const auto me = unwrap(services::describeMe(ctx.env(), requireUser(req, ctx)));
+        return json{{"id", me.user.id},
+                    {"email", me.user.email},
+                    {"role", me.user.role},
+                    {"company_name", me.user.companyName},
+                    {"contact_name", me.user.contactName},
+                    {"contact_phone", me.contactPhone},
+                    {"country", me.country},
+                    {"language", me.language},
+                    {"created_at", me.createdAt}};
     });
 
     r.post("/api/v1/funnel/event", [](const httplib::Request& req, http::Context& ctx) {
@@ -56,18 +74,18 @@ void registerAccountRoutes(http::Router& r) {
         json data = body.contains("event_data") ? body["event_data"] : json();
         if (!data.is_null() && !data.is_object())
             throw http::unprocessable("field 'event_data' must be an object or null");
-        const auto user = services::lenientUser(req, ctx);
-        services::recordFunnelEvent(ctx, session, type, locale, data,
-                                    user ? std::optional(user->id) : std::nullopt);
-        return json{{"ok", true}};
+        const auto user = lenientUser(req, ctx);
+        return done(
+            services::recordFunnelEvent(ctx.env(), session, type, locale,
+                                        data.is_null() ? std::nullopt : std::optional(data.dump()),
+                                        user ? std::optional(user->id) : std::nullopt));
     });
 
     r.post("/api/v1/funnel/register", [](const httplib::Request& req, http::Context& ctx) {
         const json body = http::parseObject(req.body);
         const auto session = http::requireNonBlank(body, "session_id");
-        const auto user = services::requireUser(req, ctx);
-        services::linkFunnelSession(ctx, session, user.id);
-        return json{{"ok", true}};
+        const auto user = requireUser(req, ctx);
+        return done(services::linkFunnelSession(ctx.env(), session, user.id));
     });
 
     r.post("/test/clock", [](const httplib::Request& req, http::Context& ctx) {

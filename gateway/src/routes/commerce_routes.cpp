@@ -1,12 +1,82 @@
+#include "routes/common.hpp"
 #include "routes/routes.hpp"
-#include "services/commerce.hpp"
+#include "services/customer_search.hpp"
+#include "services/market_data.hpp"
+#include "services/storefronts.hpp"
 #include "services/strategy.hpp"
+
+#include <cctype>
+#include <cstdlib>
 
 namespace tessam::routes {
 
-using http::json;
-
 namespace {
+json storeJson(const services::Storefront& s) {
+    return {{"id", s.id},
+            {"name", s.name},
+            {"description", s.description},
+            {"published", s.published},
+            {"status", s.published ? "published" : "draft"},
+            {"created_at", services::isoTime(s.createdAtMs)},
+            {"updated_at", services::isoTime(s.updatedAtMs)}};
+}
+
+// The product as created, with the fields the market keeps in columns laid over it.
+json productJson(const services::Listing& l) {
+    json payload = json::parse(l.payload, nullptr, false);
+    json out = payload.is_object() ? payload : json::object();
+    out["id"] = l.id;
+    out["title"] = l.title;
+    out["price_min"] = orNull(l.priceMin);
+    out["price_max"] = orNull(l.priceMax);
+    out["stock"] = orNull(l.stock);
+    out["moq"] = orNull(l.moq);
+    out["created_at"] = services::isoTime(l.createdAtMs);
+    return out;
+}
+
+// "500 pcs", "15 days", 500: the first whole number in a field a seller may write as text.
+std::optional<std::int64_t> leadingInteger(const json& v) {
+    if (v.is_number_integer()) return v.get<std::int64_t>();
+    if (v.is_number()) return static_cast<std::int64_t>(v.get<double>());
+    if (!v.is_string()) return std::nullopt;
+    const auto& s = v.get_ref<const std::string&>();
+    std::size_t i = 0;
+    while (i < s.size() && !std::isdigit(static_cast<unsigned char>(s[i])))
+        ++i;
+    if (i == s.size()) return std::nullopt;
+    return std::strtoll(s.c_str() + i, nullptr, 10);
+}
+
+json preferencesJson(const services::Preferences& p) {
+    return {{"weights", services::weightsForSlider(p.slider)},
+            {"slider", p.slider},
+            {"pool_percent", p.poolPercent},
+            {"pool_hint", p.poolHint},
+            {"source", p.source},
+            {"behavior_samples", p.behaviourSamples}};
+}
+
+json customersJson(const services::CustomerPage& p) {
+    json items = json::array();
+    for (const auto& c : p.items)
+        items.push_back({{"id", c.id},
+                         {"name", c.name},
+                         {"industry_label_zh", c.labelZh},
+                         {"industry_label_en", c.labelEn},
+                         {"city", c.city},
+                         {"country", c.country},
+                         {"customer_type", c.customerType},
+                         {"company_size", c.companySize},
+                         {"activity_level", c.activityLevel},
+                         {"match_score", c.score},
+                         {"is_synth", true}});
+    return {{"total", p.total},
+            {"page", p.page},
+            {"items", items},
+            {"matched_labels", p.matchedLabels}};
+}
+
 std::pair<std::string, std::string> storeFields(const json& body) {
     auto name = http::requireNonBlank(body, "name");
     if (name.size() > 200) throw http::unprocessable("field 'name' is longer than 200 bytes");
@@ -18,57 +88,70 @@ std::pair<std::string, std::string> storeFields(const json& body) {
 
 void registerCommerceRoutes(http::Router& r) {
     r.get("/api/v1/stores/me", [](const httplib::Request& req, http::Context& ctx) {
-        return services::myStore(ctx, services::requireUser(req, ctx));
+        return storeJson(unwrap(services::myStore(ctx.env(), requireUser(req, ctx))));
     });
     r.post("/api/v1/stores", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
+        const auto user = requireUser(req, ctx);
         const auto [name, description] = storeFields(http::parseObject(req.body));
-        return services::createStore(ctx, user, name, description);
+        return storeJson(unwrap(services::createStore(ctx.env(), user, name, description)));
     });
     r.put(R"(/api/v1/stores/(\d+))", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
+        const auto user = requireUser(req, ctx);
         const auto [name, description] = storeFields(http::parseObject(req.body));
-        return services::updateStore(ctx, user, http::pathId(req.matches[1]), name, description);
+        return storeJson(unwrap(services::updateStore(ctx.env(), user, http::pathId(req.matches[1]),
+                                                      name, description)));
     });
     r.post(R"(/api/v1/stores/(\d+)/publish)", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
-        return services::publishStore(ctx, user, http::pathId(req.matches[1]));
+        const auto user = requireUser(req, ctx);
+        return storeJson(
+            unwrap(services::publishStore(ctx.env(), user, http::pathId(req.matches[1]))));
     });
 
     r.get("/api/v1/products", [](const httplib::Request& req, http::Context& ctx) {
-        return services::listProducts(ctx, services::requireUser(req, ctx));
+        const auto listings = unwrap(services::listProducts(ctx.env(), requireUser(req, ctx)));
+        json list = json::array();
+        for (const auto& l : listings)
+            list.push_back(productJson(l));
+        return json{{"products", list}, {"total", list.size()}};
     });
     r.post("/api/v1/products", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
+        const auto user = requireUser(req, ctx);
         const json body = http::parseObject(req.body);
         const auto title = http::requireNonBlank(body, "title");
         if (title.size() > 500) throw http::unprocessable("field 'title' is longer than 500 bytes");
-        http::optString(body, "price_range");
-        http::optString(body, "category");
+        services::ProductDraft draft;
+        draft.title = title;
+        draft.priceRange = http::optString(body, "price_range").value_or("");
+        draft.category = http::optString(body, "category").value_or("");
         if (body.contains("specs") && !body["specs"].is_object())
             throw http::unprocessable("field 'specs' must be an object");
         const auto key = req.get_header_value("Idempotency-Key");
         if (key.size() > 200) throw http::unprocessable("Idempotency-Key is longer than 200 bytes");
-        return services::createProduct(ctx, user, body, req.body, key);
+        if (body.contains("moq")) draft.moq = leadingInteger(body["moq"]);
+        if (body.contains("lead_time")) draft.leadDays = leadingInteger(body["lead_time"]);
+        if (body.contains("specs") && body["specs"].contains("stock"))
+            draft.stock = leadingInteger(body["specs"]["stock"]);
+        draft.payload = body.dump();
+        return productJson(unwrap(services::createProduct(ctx.env(), user, draft, req.body, key)));
     });
 
     r.get("/api/v1/strategy", [](const httplib::Request& req, http::Context& ctx) {
-        return json{{"config", services::strategyFor(ctx, services::requireUser(req, ctx))}};
+        return json{{"config", unwrap(services::strategyFor(ctx.env(), requireUser(req, ctx)))}};
     });
     r.put("/api/v1/strategy", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
+        const auto user = requireUser(req, ctx);
         json body = http::parseObject(req.body);
         // The whole configuration is the body; a body wrapped in "config" is accepted as well.
         if (body.size() == 1 && body.contains("config") && body["config"].is_object())
             body = body["config"];
-        return json{{"config", services::saveStrategy(ctx, user, body)}};
+        return json{{"config", unwrap(services::saveStrategy(ctx.env(), user, body))}};
     });
 
     r.get("/api/v1/profile/preferences", [](const httplib::Request& req, http::Context& ctx) {
-        return services::preferencesFor(ctx, services::requireUser(req, ctx));
+        return preferencesJson(unwrap(services::preferencesFor(ctx.env(), requireUser(req, ctx))));
     });
     r.post("/api/v1/profile/preferences", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
+        const auto user = requireUser(req, ctx);
         const json body = http::parseObject(req.body);
         const auto slider = http::optInteger(body, "slider");
         const auto pool = http::optInteger(body, "pool_percent");
@@ -81,40 +164,21 @@ void registerCommerceRoutes(http::Router& r) {
         auto narrow = [](std::optional<std::int64_t> v) {
             return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
         };
-        return services::savePreferences(ctx, user, narrow(slider), narrow(pool));
+        return preferencesJson(
+            unwrap(services::savePreferences(ctx.env(), user, narrow(slider), narrow(pool))));
     });
 
     r.post("/api/v1/customers/search", [](const httplib::Request& req, http::Context& ctx) {
-        services::requireUser(req, ctx);
+        requireUser(req, ctx);
         const json body = http::parseObject(req.body);
         const auto query = http::requireNonBlank(body, "query");
         const auto k = http::optInteger(body, "k").value_or(20);
         const auto page = http::optInteger(body, "page").value_or(1);
         if (k < 1 || k > 100) throw http::unprocessable("field 'k' must be from 1 to 100");
         if (page < 1 || page > 10'000) throw http::unprocessable("field 'page' must be positive");
-        return services::searchCustomers(ctx, query, static_cast<int>(k), static_cast<int>(page));
+        return customersJson(unwrap(services::searchCustomers(ctx.env(), query, static_cast<int>(k),
+                                                              static_cast<int>(page))));
     });
-
-    r.get("/api/v1/notifications", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
-        const int page = http::queryInt(req.get_param_value("page"), "page", 1, 1, 100'000);
-        const int size = http::queryInt(req.get_param_value("page_size"), "page_size", 20, 1, 100);
-        return services::listNotifications(ctx, user, page, size);
-    });
-    r.get("/api/v1/notifications/unread-count",
-          [](const httplib::Request& req, http::Context& ctx) {
-              return services::unreadCount(ctx, services::requireUser(req, ctx));
-          });
-    r.post("/api/v1/notifications/read-all", [](const httplib::Request& req, http::Context& ctx) {
-        services::markAllRead(ctx, services::requireUser(req, ctx));
-        return json{{"ok", true}};
-    });
-    r.post(R"(/api/v1/notifications/(\d+)/read)",
-           [](const httplib::Request& req, http::Context& ctx) {
-               const auto user = services::requireUser(req, ctx);
-               services::markRead(ctx, user, http::pathId(req.matches[1]));
-               return json{{"ok", true}};
-           });
 }
 
 } // namespace tessam::routes

@@ -1,13 +1,193 @@
+#include "routes/common.hpp"
 #include "routes/routes.hpp"
-#include "services/insights.hpp"
+#include "services/deal_results.hpp"
+#include "services/deals.hpp"
+#include "services/human_steps.hpp"
+#include "services/market_data.hpp"
 #include "services/negotiations.hpp"
 #include "services/vision.hpp"
 
+#include <cmath>
+
 namespace tessam::routes {
 
-using http::json;
-
 namespace {
+std::string nodeId(std::int64_t id) {
+    return "N-" + std::to_string(id);
+}
+json textOrNull(const std::string& s) {
+    return s.empty() ? json() : json(s);
+}
+
+json boardJson(const services::Board& b) {
+    json nodes = json::array();
+    for (const auto& n : b.nodes)
+        nodes.push_back({{"id", nodeId(n.id)},
+                         {"stage", n.state.stage},
+                         {"match_score", std::round(n.matchScore * 1000.0) / 10.0},
+                         {"current_price", n.state.currentPrice},
+                         {"target_price", n.targetPrice},
+                         {"currency", n.currency},
+                         {"round", n.state.round},
+                         {"max_rounds", n.maxRounds},
+                         {"terminated_reason", textOrNull(n.state.terminatedReason)},
+                         {"stall_reason", textOrNull(n.state.stallReason)},
+                         {"unlocked", n.unlocked},
+                         {"real_name", orNull(n.realName)},
+                         {"api_endpoint", nullptr},
+                         {"flag", services::flagEmoji(n.iso2)},
+                         {"lat", n.lat},
+                         {"lon", n.lng},
+                         {"city", n.city},
+                         {"country", n.iso2},
+                         {"customer_type", n.customerType},
+                         {"product_title", n.productTitle}});
+    json connections = json::array();
+    for (const auto& c : b.connections)
+        connections.push_back({{"node_id", nodeId(c.id)},
+                               {"lat", c.lat},
+                               {"lon", c.lng},
+                               {"label", c.label},
+                               {"status", c.status}});
+    return {{"nodes", nodes},
+            {"cascade_state",
+             {{"total_scanned", b.cascade.totalScanned},
+              {"filtered_by_vector", b.cascade.filteredByVector},
+              {"deep_negotiation", b.cascade.deepNegotiation},
+              {"locked", b.cascade.locked},
+              {"terminated", b.cascade.terminated}}},
+            {"active_connections", connections}};
+}
+
+json messageJson(const services::ChatMessage& m) {
+    return {{"id", m.id},
+            {"message_id", m.id},
+            {"sender_role", m.senderRole},
+            {"content", m.content},
+            {"is_filtered", m.filtered},
+            {"filter_reason", m.filtered ? json("contact_details") : json()},
+            {"ai_model_used", textOrNull(m.model)},
+            {"created_at", services::isoTime(m.atMs)}};
+}
+
+json confirmationJson(const services::HumanConfirmation& c) {
+    using services::isoTime;
+    return {{"id", c.id},
+            {"negotiation_id", c.negotiationId},
+            {"initiator_id", c.initiatorId},
+            {"counterparty_id", c.counterpartyId},
+            {"status", c.status},
+            {"summary", c.summary},
+            {"requested_at", isoTime(c.requestedAtMs)},
+            {"confirmed_at", c.confirmedAtMs ? json(isoTime(*c.confirmedAtMs)) : json()},
+            {"expires_at", isoTime(c.expiresAtMs)}};
+}
+
+json dealJson(const services::DealConfirmation& d) {
+    using services::isoTime;
+    return {{"id", d.negotiationId},
+            {"negotiation_id", d.negotiationId},
+            {"buyer_id", d.buyerId},
+            {"seller_id", d.sellerId},
+            {"quantity", d.quantity},
+            {"unit_price", d.unitPrice},
+            {"total_price", d.totalPrice},
+            {"currency", d.currency},
+            {"fee_rate", d.feeRate},
+            {"buyer_share", 0.5},
+            {"seller_share", 0.5},
+            {"fee_total", d.feeTotal},
+            {"buyer_fee", d.feeTotal / 2},
+            {"seller_fee", d.feeTotal / 2},
+            {"status", "confirmed"},
+            {"buyer_confirmed_at", isoTime(d.confirmedAtMs)},
+            {"seller_confirmed_at", isoTime(d.confirmedAtMs)},
+            {"confirmed_at", isoTime(d.confirmedAtMs)},
+            {"created_at", isoTime(d.createdAtMs)}};
+}
+
+json detailJson(const services::NegotiationDetail& d) {
+    json messages = json::array();
+    for (const auto& m : d.messages)
+        messages.push_back(messageJson(m));
+    return {{"id", nodeId(d.id)},
+            {"session_id", "S-" + std::to_string(d.id)},
+            {"buyer_id", d.buyerId},
+            {"seller_id", d.sellerId},
+            {"purchase_request_id", orNull(d.purchaseRequestId)},
+            {"status", d.status},
+            {"total_rounds", d.totalRounds},
+            {"current_round", d.currentRound},
+            {"started_at", services::isoTime(d.startedAtMs)},
+            {"last_message_at", services::isoTime(d.lastMessageAtMs)},
+            {"contact_revealed_by", orNull(d.contactRevealedBy)},
+            {"human_confirmation", d.human ? confirmationJson(*d.human) : json()},
+            {"deal_confirmation", d.deal ? dealJson(*d.deal) : json()},
+            {"messages", messages}};
+}
+
+json myDealsJson(const services::MyDeals& m) {
+    json list = json::array();
+    for (const auto& d : m.deals)
+        list.push_back({{"purchase_request_id", orNull(d.purchaseRequestId)},
+                        {"product_name", d.product},
+                        {"quantity", d.quantity},
+                        {"total_negotiations", d.total},
+                        {"negotiating", d.negotiating},
+                        {"completed", d.completed},
+                        {"terminated", d.terminated},
+                        {"pending_action", d.pending},
+                        {"stalled_total", d.stalled},
+                        {"stalled_worst", orNull(d.stalledWorst)}});
+    return {{"summary",
+             {{"active_negotiations", m.active},
+              {"pending_action", m.pending},
+              {"completed", m.completed}}},
+            {"deals", list}};
+}
+
+json dealResultsJson(const std::vector<services::DealResult>& results) {
+    json list = json::array();
+    for (const auto& r : results)
+        list.push_back({{"id", r.id},
+                        {"status", r.status},
+                        {"negotiation_id", r.negotiationId},
+                        {"counterparty_id", r.counterpartyId},
+                        {"deal_amount_range", r.amountRange},
+                        {"performance_rating", orNull(r.performanceRating)},
+                        {"lead_time_days", orNull(r.leadDays)},
+                        {"evidence_hash", r.evidenceHash},
+                        {"registrar_id", r.registrarId},
+                        {"ai_model_used", "tessam-sim-1"}});
+    return {{"results", list}};
+}
+
+json assistButtons() {
+    static const std::pair<const char*, const char*> buttons[] = {
+        {"urge", "⏰"},          {"bargain", "💰"},          {"company_scale", "🏭"},
+        {"capacity", "📦"},      {"lead_time", "🚚"},        {"moq", "🔢"},
+        {"sample", "🧪"},     {"quality_standard", "✅"}, {"payment_terms", "💳"},
+        {"after_sales", "🛠"}};
+    json list = json::array();
+    // Labels stay empty so that the interface shows its own translated texts.
+    for (const auto& [id, icon] : buttons)
+        list.push_back({{"id", id}, {"label", ""}, {"icon", icon}});
+    return {{"buttons", list}};
+}
+
+json imageJson(const services::ImageMatches& m) {
+    json list = json::array();
+    for (const auto& p : m.matches)
+        list.push_back({{"product_id", p.productId},
+                        {"rank", p.rank},
+                        {"score", p.score},
+                        {"title", p.title}});
+    return {{"recognized_text", m.recognizedText},
+            {"matches", list},
+            {"total", list.size()},
+            {"compute", {{"engine", "png-text"}, {"ms", m.computeMs}}}};
+}
+
 std::int64_t negotiationPathId(const std::string& text) {
     auto id = services::negotiationIdFrom(text);
     if (!id) throw http::notFound("Negotiation not found");
@@ -30,7 +210,7 @@ services::PictureRequest pictureFrom(const json& body) {
 
 void registerNegotiationRoutes(http::Router& r) {
     r.post("/api/v1/match/start", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
+        const auto user = requireUser(req, ctx);
         const json body = http::parseObject(req.body);
         services::MatchStartRequest m;
         m.text = http::requireNonBlank(body, "procurement_text");
@@ -40,75 +220,86 @@ void registerNegotiationRoutes(http::Router& r) {
         m.topK = static_cast<int>(http::optInteger(body, "top_k").value_or(50));
         if (m.topK < 1 || m.topK > 200)
             throw http::unprocessable("field 'top_k' must be from 1 to 200");
-        return services::startMatching(ctx, user, m);
+        return boardJson(unwrap(services::startMatching(ctx.env(), user, m)));
     });
     r.post("/api/v1/match/image", [](const httplib::Request& req, http::Context& ctx) {
-        services::requireUser(req, ctx);
-        return services::matchImage(ctx, pictureFrom(http::parseObject(req.body)));
+        requireUser(req, ctx);
+        return imageJson(
+            unwrap(services::matchImage(ctx.env(), pictureFrom(http::parseObject(req.body)))));
     });
     r.post("/api/v1/match/drawing", [](const httplib::Request& req, http::Context& ctx) {
-        services::requireUser(req, ctx);
-        return services::matchDrawing(ctx, pictureFrom(http::parseObject(req.body)));
+        requireUser(req, ctx);
+        const auto d =
+            unwrap(services::matchDrawing(ctx.env(), pictureFrom(http::parseObject(req.body))));
+        return json{{"query_text", d.queryText}, {"params", d.params}};
     });
 
     r.get("/api/v1/negotiations", [](const httplib::Request& req, http::Context& ctx) {
-        return services::negotiationBoard(ctx, services::requireUser(req, ctx));
+        return boardJson(unwrap(services::negotiationBoard(ctx.env(), requireUser(req, ctx))));
     });
     r.get("/api/v1/negotiations/my-deals", [](const httplib::Request& req, http::Context& ctx) {
-        return services::myDeals(ctx, services::requireUser(req, ctx));
+        return myDealsJson(unwrap(services::myDeals(ctx.env(), requireUser(req, ctx))));
     });
     r.get("/api/v1/negotiations/assist-buttons",
           [](const httplib::Request& req, http::Context& ctx) {
-              services::requireUser(req, ctx);
-              return services::assistButtons();
+              requireUser(req, ctx);
+              return assistButtons();
           });
-    r.get("/api/v1/negotiations/deal-results/mine",
-          [](const httplib::Request& req, http::Context& ctx) {
-              return services::dealResults(ctx, services::requireUser(req, ctx));
-          });
-    r.post(R"(/api/v1/negotiations/deal-results/(\d+)/confirm)",
-           [](const httplib::Request& req, http::Context& ctx) {
-               const auto user = services::requireUser(req, ctx);
-               services::confirmDealResult(ctx, user, http::pathId(req.matches[1]));
-               return json{{"ok", true}};
-           });
+    r.get("/api/v1/negotiations/deal-results/mine", [](const httplib::Request& req,
+                                                       http::Context& ctx) {
+        return dealResultsJson(unwrap(services::dealResults(ctx.env(), requireUser(req, ctx))));
+    });
+    r.post(R"(/api/v1/negotiations/deal-results/(\d+)/confirm)", [](const httplib::Request& req,
+                                                                    http::Context& ctx) {
+        const auto user = requireUser(req, ctx);
+        return done(services::confirmDealResult(ctx.env(), user, http::pathId(req.matches[1])));
+    });
     r.get(R"(/api/v1/negotiations/([^/]+))", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
-        return services::negotiationDetail(ctx, user, negotiationPathId(req.matches[1]));
+        const auto user = requireUser(req, ctx);
+        return detailJson(unwrap(
+            services::negotiationDetail(ctx.env(), user, negotiationPathId(req.matches[1]))));
     });
     r.post(R"(/api/v1/negotiations/([^/]+)/messages)",
            [](const httplib::Request& req, http::Context& ctx) {
-               const auto user = services::requireUser(req, ctx);
+               const auto user = requireUser(req, ctx);
                const json body = http::parseObject(req.body);
                const auto content = http::requireNonBlank(body, "content");
                if (content.size() > 4000)
                    throw http::unprocessable("field 'content' is longer than 4000 bytes");
-               return services::postMessage(ctx, user, negotiationPathId(req.matches[1]), content);
+               return messageJson(unwrap(services::postMessage(
+                   ctx.env(), user, negotiationPathId(req.matches[1]), content)));
            });
-    r.post(R"(/api/v1/negotiations/([^/]+)/human-confirm/request)", [](const httplib::Request& req,
-                                                                       http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
-        http::parseObject(req.body);
-        return services::requestHumanConfirmation(ctx, user, negotiationPathId(req.matches[1]));
-    });
+    r.post(R"(/api/v1/negotiations/([^/]+)/human-confirm/request)",
+           [](const httplib::Request& req, http::Context& ctx) {
+               const auto user = requireUser(req, ctx);
+               http::parseObject(req.body);
+               return confirmationJson(unwrap(services::requestHumanConfirmation(
+                   ctx.env(), user, negotiationPathId(req.matches[1]))));
+           });
     r.post(R"(/api/v1/negotiations/([^/]+)/human-confirm/respond)",
            [](const httplib::Request& req, http::Context& ctx) {
-               const auto user = services::requireUser(req, ctx);
+               const auto user = requireUser(req, ctx);
                const json body = http::parseObject(req.body);
                const auto action = http::requireString(body, "action");
                if (action != "confirm" && action != "decline")
                    throw http::unprocessable("field 'action' must be \"confirm\" or \"decline\"");
-               return services::respondHumanConfirmation(
-                   ctx, user, negotiationPathId(req.matches[1]), action == "confirm");
+               return confirmationJson(unwrap(services::respondHumanConfirmation(
+                   ctx.env(), user, negotiationPathId(req.matches[1]), action == "confirm")));
            });
-    r.post(R"(/api/v1/contacts/([^/]+)/reveal)",
-           [](const httplib::Request& req, http::Context& ctx) {
-               const auto user = services::requireUser(req, ctx);
-               http::parseObject(req.body);
-               return services::revealContact(ctx, user, negotiationPathId(req.matches[1]));
-           });
+    r.post(
+        R"(/api/v1/contacts/([^/]+)/reveal)", [](const httplib::Request& req, http::Context& ctx) {
+            const auto user = requireUser(req, ctx);
+            http::parseObject(req.body);
+            const auto card =
+                unwrap(services::revealContact(ctx.env(), user, negotiationPathId(req.matches[1])));
+            return json{{"company_name", card.companyName},
+                        {"contact_name", card.contactName},
+                        {"contact_phone", card.contactPhone},
+                        {"contact_email", card.contactEmail},
+                        {"wechat_id", card.wechatId}};
+        });
     r.post("/api/v1/contracts", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
+        const auto user = requireUser(req, ctx);
         const json body = http::parseObject(req.body);
         services::ContractRequest c;
         auto it = body.find("negotiation_id");
@@ -125,10 +316,11 @@ void registerNegotiationRoutes(http::Router& r) {
             throw http::unprocessable("fields 'quantity' and 'unit_price' must not be negative");
         c.currency = http::optString(body, "currency").value_or("CNY");
         c.paymentTerms = http::requireNonBlank(body, "payment_terms");
-        return services::createContract(ctx, user, c);
+        const auto contractId = unwrap(services::createContract(ctx.env(), user, c));
+        return json{{"id", contractId}, {"negotiation_id", c.negotiationId}, {"status", "draft"}};
     });
     r.post("/api/v1/ratings/negotiation", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = services::requireUser(req, ctx);
+        const auto user = requireUser(req, ctx);
         const json body = http::parseObject(req.body);
         const auto id = http::requireIdLike(body, "negotiation_id");
         const auto score = http::requireInteger(body, "score");
@@ -136,8 +328,8 @@ void registerNegotiationRoutes(http::Router& r) {
         auto comment = http::optString(body, "comment");
         if (comment && comment->size() > 2000)
             throw http::unprocessable("field 'comment' is too long");
-        services::rateNegotiation(ctx, user, id, static_cast<int>(score), comment);
-        return json{{"ok", true}};
+        return done(
+            services::rateNegotiation(ctx.env(), user, id, static_cast<int>(score), comment));
     });
 }
 

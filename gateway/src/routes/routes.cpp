@@ -8,6 +8,7 @@ void registerAll(http::Router& r) {
     registerNegotiationRoutes(r);
     registerCommerceRoutes(r);
     registerInsightRoutes(r);
+    registerNotificationRoutes(r);
     registerPublicPages(r);
 }
 

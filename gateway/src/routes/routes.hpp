@@ -12,6 +12,7 @@ void registerInquiryRoutes(http::Router& r);
 void registerNegotiationRoutes(http::Router& r);
 void registerCommerceRoutes(http::Router& r);
 void registerInsightRoutes(http::Router& r);
+void registerNotificationRoutes(http::Router& r);
 void registerPublicPages(http::Router& r);
 
 } // namespace tessam::routes

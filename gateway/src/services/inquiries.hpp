@@ -2,16 +2,16 @@
 // report, and the seller's side of quotes its agent drafted.
 #pragma once
 
-#include "http/context.hpp"
-#include "services/session.hpp"
+#include "market/report.hpp"
+#include "services/env.hpp"
+#include "services/market_data.hpp"
+#include "services/result.hpp"
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessam::services {
-
-using nlohmann::json;
 
 struct BroadcastRequest {
     std::string text;
@@ -21,15 +21,62 @@ struct BroadcastRequest {
     int ttlSeconds = 120;
 };
 
-// user is empty for a guest; the guest answer carries the inquiry's own access token.
-json broadcastInquiry(http::Context& ctx, const std::optional<User>& user,
-                      const BroadcastRequest& r);
-json inquiryReport(http::Context& ctx, const User& user, std::int64_t inquiryId, bool zh);
-json publicInquiryReport(http::Context& ctx, const std::string& token, bool zh);
-json inquiryDetail(http::Context& ctx, const User& user, std::int64_t inquiryId);
+struct BroadcastOutcome {
+    std::optional<std::int64_t> inquiryId; // none when nothing matched
+    std::string status;                    // "quoting" or "no_match"
+    std::string messageCode;               // "ok" or "no_match_low_score"
+    std::string message;
+    std::size_t fanout = 0;
+    int ttlSeconds = 0;
+    std::vector<CategorySuggestion> suggestions;
+    std::optional<std::string> accessToken; // a guest's key to its inquiry
+};
 
-json sellerQuotes(http::Context& ctx, const User& user);
-void confirmQuote(http::Context& ctx, const User& user, std::int64_t quoteId);
+// What the market report is built from, as of now.
+struct InquiryReport {
+    std::int64_t inquiryId = 0;
+    std::string text;
+    std::int64_t deadlineMs = 0;
+    market::ReportInput input;
+};
+
+struct QuoteView {
+    std::int64_t id = 0;
+    std::string sellerName, productTitle;
+    double unitPrice = 0;
+    std::int64_t moq = 0, leadDays = 0;
+    std::optional<std::int64_t> trust;
+    double matchScore = 0;
+    bool synthetic = true;
+    bool sellerConfirmed = false;
+    std::int64_t validityHours = 0;
+};
+
+struct InquiryDetail {
+    std::int64_t inquiryId = 0;
+    std::string text;
+    std::vector<QuoteView> quotes;
+};
+
+struct SellerQuote {
+    std::int64_t id = 0;
+    std::string status, productTitle, inquiryText;
+    double unitPrice = 0;
+    std::string currency;
+    std::int64_t moq = 0, leadDays = 0, validityHours = 0, revisions = 0;
+};
+
+// user is empty for a guest; the guest's outcome carries the inquiry's own access token.
+Result<BroadcastOutcome> broadcastInquiry(const Env& env, const std::optional<User>& user,
+                                          const BroadcastRequest& r);
+// Someone else's inquiry is as missing as one that does not exist (404).
+Result<InquiryReport> inquiryReport(const Env& env, const User& user, std::int64_t inquiryId,
+                                    bool zh);
+Result<InquiryReport> publicInquiryReport(const Env& env, const std::string& token, bool zh);
+Result<InquiryDetail> inquiryDetail(const Env& env, const User& user, std::int64_t inquiryId);
+
+Result<std::vector<SellerQuote>> sellerQuotes(const Env& env, const User& user);
+Status confirmQuote(const Env& env, const User& user, std::int64_t quoteId);
 // Fields left empty keep the quote's current value.
 struct QuoteRevision {
     double unitPrice = 0;
@@ -38,7 +85,6 @@ struct QuoteRevision {
     std::optional<std::int64_t> validityHours;
 };
 constexpr std::int64_t kMaxValidityHours = 720;
-void reviseQuote(http::Context& ctx, const User& user, std::int64_t quoteId,
-                 const QuoteRevision& r);
+Status reviseQuote(const Env& env, const User& user, std::int64_t quoteId, const QuoteRevision& r);
 
 } // namespace tessam::services

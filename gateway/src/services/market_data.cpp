@@ -2,42 +2,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <sodium.h>
 
 namespace tessam::services {
-
-std::vector<ProductRow> loadProducts(http::Context& ctx) {
-    auto guard = ctx.db.lock();
-    auto st = ctx.db.prepare(
-        "SELECT p.id, p.seller_id, s.user_id, s.name, p.title_zh, p.title_en, p.category, "
-        "p.category_en, COALESCE(p.price_min, p.price_max, 0), COALESCE(p.price_max, p.price_min, "
-        "0), COALESCE(p.moq, 1), COALESCE(p.lead_time_days, 15), s.trust_score, p.is_synth, "
-        "s.city, s.iso2, s.lat, s.lng FROM products p JOIN sellers s ON s.id = p.seller_id "
-        "ORDER BY p.id");
-    std::vector<ProductRow> rows;
-    while (st.step()) {
-        ProductRow r;
-        r.id = st.int64(0);
-        r.sellerId = st.int64(1);
-        r.sellerUserId = st.optInt64(2);
-        r.sellerName = st.text(3);
-        r.titleZh = st.text(4);
-        r.titleEn = st.text(5);
-        r.category = st.text(6);
-        r.categoryEn = st.text(7);
-        r.priceMin = st.real(8);
-        r.priceMax = st.real(9);
-        r.moq = static_cast<int>(st.int64(10));
-        r.leadDays = static_cast<int>(st.int64(11));
-        if (!st.isNull(12)) r.trust = static_cast<int>(st.int64(12));
-        r.synthetic = st.int64(13) != 0;
-        r.city = st.text(14);
-        r.iso2 = st.text(15);
-        r.lat = st.real(16);
-        r.lng = st.real(17);
-        rows.push_back(std::move(r));
-    }
-    return rows;
-}
 
 std::vector<market::Candidate> candidatesOf(const std::vector<ProductRow>& rows) {
     std::vector<market::Candidate> out;
@@ -51,13 +18,6 @@ const ProductRow* findProduct(const std::vector<ProductRow>& rows, std::int64_t 
     auto it = std::lower_bound(rows.begin(), rows.end(), id,
                                [](const ProductRow& r, std::int64_t v) { return r.id < v; });
     return it != rows.end() && it->id == id ? &*it : nullptr;
-}
-
-int countRealSellers(http::Context& ctx) {
-    auto guard = ctx.db.lock();
-    auto st = ctx.db.prepare("SELECT COUNT(*) FROM sellers WHERE is_synth = 0");
-    st.step();
-    return static_cast<int>(st.int64(0));
 }
 
 std::string isoTime(std::int64_t ms) {
@@ -99,7 +59,8 @@ std::string flagEmoji(const std::string& iso2) {
     return out;
 }
 
-nlohmann::json suggestCategories(const std::string& text, const std::vector<ProductRow>& rows) {
+std::vector<CategorySuggestion> suggestCategories(const std::string& text,
+                                                  const std::vector<ProductRow>& rows) {
     struct Cat {
         std::string zh, en;
         int products = 0;
@@ -122,12 +83,16 @@ nlohmann::json suggestCategories(const std::string& text, const std::vector<Prod
     std::stable_sort(cats.begin(), cats.end(), [](const Cat& a, const Cat& b) {
         return a.score != b.score ? a.score > b.score : a.products > b.products;
     });
-    nlohmann::json out = nlohmann::json::array();
+    std::vector<CategorySuggestion> out;
     for (std::size_t i = 0; i < cats.size() && i < 3; ++i)
-        out.push_back({{"category", cats[i].zh},
-                       {"category_en", cats[i].en},
-                       {"products", cats[i].products}});
+        out.push_back({cats[i].zh, cats[i].en, cats[i].products});
     return out;
+}
+
+std::int64_t freshSeed() {
+    std::uint64_t seed = 0;
+    randombytes_buf(&seed, sizeof seed);
+    return static_cast<std::int64_t>(seed >> 1);
 }
 
 } // namespace tessam::services

@@ -1,19 +1,17 @@
 // Negotiations between the user's agent and its counterparts: starting them from a request, the
-// board, one conversation, and the human steps (messages, confirmation, contact, contract, rating).
+// board, one conversation and the messages people add to it.
 #pragma once
 
-#include "http/context.hpp"
 #include "market/negotiation.hpp"
-#include "services/session.hpp"
+#include "services/env.hpp"
+#include "services/result.hpp"
+#include "store/sqlite.hpp"
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tessam::services {
-
-using nlohmann::json;
 
 // One negotiation as stored, with what its plan needs and what the board shows.
 struct NegotiationRow {
@@ -34,6 +32,12 @@ struct NegotiationRow {
     market::NegotiationPlan plan;
 };
 
+// A negotiation with where it stands now.
+struct LiveNegotiation {
+    NegotiationRow row;
+    market::NegotiationState state;
+};
+
 struct MatchStartRequest {
     std::string text;
     std::int64_t quantity = 1;
@@ -43,30 +47,96 @@ struct MatchStartRequest {
 
 constexpr int kLockedCandidates = 5;
 
-// The user's negotiations, as buyer or as the seller behind a store.
-std::vector<NegotiationRow> loadNegotiations(http::Context& ctx, const User& user);
+struct BoardNode {
+    std::int64_t id = 0;
+    market::NegotiationState state;
+    double matchScore = 0; // 0..1
+    double targetPrice = 0;
+    std::string currency;
+    int maxRounds = 0;
+    bool unlocked = false;
+    std::optional<std::string> realName; // once contact details were revealed
+    std::string iso2, city, customerType, productTitle;
+    double lat = 0, lng = 0;
+};
+
+struct ActiveConnection {
+    std::int64_t id = 0;
+    double lat = 0, lng = 0;
+    std::string label, status;
+};
+
+struct Cascade {
+    std::size_t totalScanned = 0, filteredByVector = 0, deepNegotiation = 0, locked = 0,
+                terminated = 0;
+};
+
+struct Board {
+    std::vector<BoardNode> nodes;
+    Cascade cascade;
+    std::vector<ActiveConnection> connections;
+};
+
+struct ChatMessage {
+    std::string id;
+    std::string senderRole;
+    std::string content; // masked when it carried contact details
+    bool filtered = false;
+    std::string model; // empty for a person's message
+    std::int64_t atMs = 0;
+};
+
+struct HumanConfirmation {
+    std::int64_t id = 0;
+    std::int64_t negotiationId = 0;
+    std::int64_t initiatorId = 0;
+    std::int64_t counterpartyId = 0;
+    std::string status;
+    std::string summary;
+    std::int64_t requestedAtMs = 0;
+    std::optional<std::int64_t> confirmedAtMs;
+    std::int64_t expiresAtMs = 0;
+};
+
+// A locked deal both sides confirmed; the fee is split evenly between them.
+struct DealConfirmation {
+    std::int64_t negotiationId = 0, buyerId = 0, sellerId = 0, quantity = 0;
+    double unitPrice = 0, totalPrice = 0, feeRate = 0, feeTotal = 0;
+    std::string currency;
+    std::int64_t confirmedAtMs = 0, createdAtMs = 0;
+};
+
+struct NegotiationDetail {
+    std::int64_t id = 0, buyerId = 0, sellerId = 0;
+    std::optional<std::int64_t> purchaseRequestId;
+    std::string status;
+    int totalRounds = 0, currentRound = 0;
+    std::int64_t startedAtMs = 0, lastMessageAtMs = 0;
+    std::optional<std::int64_t> contactRevealedBy;
+    std::optional<HumanConfirmation> human;
+    std::optional<DealConfirmation> deal;
+    std::vector<ChatMessage> messages;
+};
+
 std::string customerTypeOf(const market::NegotiationState& s);
 // Accepts "N-12", "12" and "…12": the trailing digits name the negotiation.
 std::optional<std::int64_t> negotiationIdFrom(const std::string& text);
+// Contact details pass only through the reveal step, so a message carrying a long run of digits
+// or an e-mail address is masked.
+bool carriesContact(const std::string& text);
 
-json startMatching(http::Context& ctx, const User& user, const MatchStartRequest& r);
-json negotiationBoard(http::Context& ctx, const User& user);
-json negotiationDetail(http::Context& ctx, const User& user, std::int64_t id);
-json postMessage(http::Context& ctx, const User& user, std::int64_t id, const std::string& content);
-json assistButtons();
-json requestHumanConfirmation(http::Context& ctx, const User& user, std::int64_t id);
-json respondHumanConfirmation(http::Context& ctx, const User& user, std::int64_t id, bool confirm);
-json revealContact(http::Context& ctx, const User& user, std::int64_t id);
-struct ContractRequest {
-    std::int64_t negotiationId = 0;
-    std::string productTitle;
-    std::int64_t quantity = 1;
-    double unitPrice = 0;
-    std::string currency = "CNY";
-    std::string paymentTerms;
-};
-json createContract(http::Context& ctx, const User& user, const ContractRequest& r);
-void rateNegotiation(http::Context& ctx, const User& user, std::int64_t id, int score,
-                     const std::optional<std::string>& comment);
+// The user's negotiations (as buyer, or as the seller behind a store) as they stand now.
+std::vector<LiveNegotiation> liveNegotiations(store::Connection& c, const User& user,
+                                              std::int64_t now);
+// The negotiation if the user takes part in it.
+std::optional<NegotiationRow> ownNegotiation(store::Connection& c, const User& user,
+                                             std::int64_t id);
+
+// 422 when nothing matches the request.
+Result<Board> startMatching(const Env& env, const User& user, const MatchStartRequest& r);
+Result<Board> negotiationBoard(const Env& env, const User& user);
+Result<NegotiationDetail> negotiationDetail(const Env& env, const User& user, std::int64_t id);
+Result<ChatMessage> postMessage(const Env& env, const User& user, std::int64_t id,
+                                const std::string& content);
 
 } // namespace tessam::services

@@ -1,11 +1,15 @@
 #include "services/strategy.hpp"
 
-#include "http/api_error.hpp"
+#include "store/account_store.hpp"
+#include "store/negotiation_store.hpp"
+#include "store/preference_store.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace tessam::services {
+
+using nlohmann::json;
 
 json defaultStrategy() {
     return {
@@ -56,34 +60,40 @@ json merged(const json& stored) {
 }
 } // namespace
 
-json strategyFor(http::Context& ctx, const User& user) {
-    auto guard = ctx.db.lock();
-    auto st = ctx.db.prepare("SELECT config FROM strategies WHERE user_id = ?");
-    st.bind(1, user.id);
-    if (!st.step()) return defaultStrategy();
-    return merged(json::parse(st.text(0), nullptr, false));
+Result<json> strategyFor(const Env& env, const User& user) {
+    return guarded("read strategy", [&]() -> Result<json> {
+        auto r = env.db.read();
+        auto stored = store::PreferenceStore(*r).strategy(user.id);
+        if (!stored) return defaultStrategy();
+        return merged(json::parse(*stored, nullptr, false));
+    });
 }
 
-json saveStrategy(http::Context& ctx, const User& user, const json& config) {
-    for (const auto& [section, fields] : config.items())
-        if (!fields.is_object())
-            throw http::unprocessable("section '" + section + "' must be an object");
-    if (auto reply = config.find("reply"); reply != config.end() && reply->contains("maxRounds")) {
-        const auto& v = (*reply)["maxRounds"];
-        if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > 20)
-            throw http::unprocessable("field 'reply.maxRounds' must be an integer from 1 to 20");
-    }
-    const json full = merged(config);
-    auto guard = ctx.db.lock();
-    store::Transaction tx(ctx.db);
-    ctx.db
-        .prepare("INSERT INTO strategies(user_id, config) VALUES (?, ?) ON CONFLICT(user_id) DO "
-                 "UPDATE SET config = excluded.config")
-        .bind(1, user.id)
-        .bind(2, full.dump())
-        .run();
-    tx.commit();
-    return full;
+Result<json> saveStrategy(const Env& env, const User& user, const json& config) {
+    return guarded("save strategy", [&]() -> Result<json> {
+        for (const auto& [section, fields] : config.items())
+            if (!fields.is_object()) return invalid("section '" + section + "' must be an object");
+        if (auto reply = config.find("reply");
+            reply != config.end() && reply->contains("maxRounds")) {
+            const auto& v = (*reply)["maxRounds"];
+            if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > 20)
+                return invalid("field 'reply.maxRounds' must be an integer from 1 to 20");
+        }
+        json full = merged(config);
+        auto w = env.db.write();
+        store::PreferenceStore(*w).saveStrategy(user.id, full.dump());
+        w.commit();
+        return full;
+    });
+}
+
+Result<NegotiationTerms> negotiationTerms(const Env& env, const User& user) {
+    auto strategy = strategyFor(env, user);
+    if (!strategy) return strategy.error();
+    return guarded("read negotiation terms", [&]() -> Result<NegotiationTerms> {
+        return NegotiationTerms{(*strategy)["reply"].value("maxRounds", 5),
+                                (*strategy)["quotation"].value("targetPrice", 0.0)};
+    });
 }
 
 json weightsForSlider(int slider) {
@@ -116,57 +126,42 @@ namespace {
 constexpr int kDefaultSlider = 50;
 constexpr int kDefaultPool = 10;
 
-int behaviourSamples(http::Context& ctx, const User& user) {
-    auto st = ctx.db.prepare("SELECT (SELECT COUNT(*) FROM ratings WHERE user_id = ?1) + (SELECT "
-                             "COUNT(*) FROM negotiations WHERE buyer_id = ?1)");
-    st.bind(1, user.id);
-    st.step();
-    return static_cast<int>(st.int64(0));
+Preferences preferencesOn(store::Connection& c, const User& user) {
+    Preferences p{kDefaultSlider, kDefaultPool, "", "default", 0};
+    bool zh = true;
+    if (auto account = store::AccountStore(c).user(user.id))
+        zh = account->language.empty() || account->language.rfind("zh", 0) == 0;
+    if (auto stored = store::PreferenceStore(c).preference(user.id)) {
+        p.slider = static_cast<int>(stored->slider);
+        p.poolPercent = static_cast<int>(stored->poolPercent);
+        p.source = "explicit";
+    }
+    p.behaviourSamples = static_cast<int>(store::NegotiationStore(c).behaviourSamples(user.id));
+    // Stated preferences calibrated by what the buyer actually did.
+    if (p.source == "explicit" && p.behaviourSamples > 0) p.source = "mixed";
+    p.poolHint = poolHint(p.poolPercent, zh);
+    return p;
 }
 } // namespace
 
-json preferencesFor(http::Context& ctx, const User& user) {
-    auto guard = ctx.db.lock();
-    int slider = kDefaultSlider, pool = kDefaultPool;
-    std::string source = "default";
-    bool zh = true;
-    {
-        auto lang = ctx.db.prepare("SELECT language FROM users WHERE id = ?");
-        lang.bind(1, user.id);
-        if (lang.step()) zh = lang.text(0).empty() || lang.text(0).rfind("zh", 0) == 0;
-    }
-    auto st = ctx.db.prepare("SELECT slider, pool_percent FROM preferences WHERE user_id = ?");
-    st.bind(1, user.id);
-    if (st.step()) {
-        slider = static_cast<int>(st.int64(0));
-        pool = static_cast<int>(st.int64(1));
-        source = "explicit";
-    }
-    const int samples = behaviourSamples(ctx, user);
-    // Stated preferences calibrated by what the buyer actually did.
-    if (source == "explicit" && samples > 0) source = "mixed";
-    return {
-        {"weights", weightsForSlider(slider)}, {"slider", slider}, {"pool_percent", pool},
-        {"pool_hint", poolHint(pool, zh)},     {"source", source}, {"behavior_samples", samples}};
+Result<Preferences> preferencesFor(const Env& env, const User& user) {
+    return guarded("read preferences", [&]() -> Result<Preferences> {
+        auto r = env.db.read();
+        return preferencesOn(*r, user);
+    });
 }
 
-json savePreferences(http::Context& ctx, const User& user, std::optional<int> slider,
-                     std::optional<int> poolPercent) {
-    {
-        auto guard = ctx.db.lock();
-        store::Transaction tx(ctx.db);
-        const auto current = preferencesFor(ctx, user);
-        ctx.db
-            .prepare("INSERT INTO preferences(user_id, slider, pool_percent) VALUES (?,?,?) ON "
-                     "CONFLICT(user_id) DO UPDATE SET slider = excluded.slider, pool_percent = "
-                     "excluded.pool_percent")
-            .bind(1, user.id)
-            .bind(2, slider.value_or(current["slider"].get<int>()))
-            .bind(3, poolPercent.value_or(current["pool_percent"].get<int>()))
-            .run();
-        tx.commit();
-    }
-    return preferencesFor(ctx, user);
+Result<Preferences> savePreferences(const Env& env, const User& user, std::optional<int> slider,
+                                    std::optional<int> poolPercent) {
+    return guarded("save preferences", [&]() -> Result<Preferences> {
+        auto w = env.db.write();
+        const auto current = preferencesOn(*w, user);
+        store::PreferenceStore(*w).savePreference(
+            user.id, {slider.value_or(current.slider), poolPercent.value_or(current.poolPercent)});
+        auto saved = preferencesOn(*w, user);
+        w.commit();
+        return saved;
+    });
 }
 
 } // namespace tessam::services

@@ -1,25 +1,43 @@
-// The agent strategy and the sourcing preference of a user.
+// The agent strategy and the sourcing preference of a user. The strategy is a document the
+// interface owns (sections of settings, extra sections kept as they come), so it travels as a JSON
+// value; only the two settings the market reads are taken out of it.
 #pragma once
 
-#include "http/context.hpp"
-#include "services/session.hpp"
+#include "services/env.hpp"
+#include "services/result.hpp"
 
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
 namespace tessam::services {
 
-using nlohmann::json;
-
-json defaultStrategy();
+nlohmann::json defaultStrategy();
 // Stored sections laid over the defaults, field by field.
-json strategyFor(http::Context& ctx, const User& user);
-json saveStrategy(http::Context& ctx, const User& user, const json& config);
+Result<nlohmann::json> strategyFor(const Env& env, const User& user);
+// 422 for a section that is not an object or a round limit outside 1..20.
+Result<nlohmann::json> saveStrategy(const Env& env, const User& user, const nlohmann::json& config);
+
+// What a negotiation takes from the strategy when it starts.
+struct NegotiationTerms {
+    int maxRounds = 5;
+    double targetPrice = 0; // 0: derived from the opening price
+};
+Result<NegotiationTerms> negotiationTerms(const Env& env, const User& user);
 
 // Slider 0 weighs price most, 100 weighs trust and capacity most; weights sum to 1.
-json weightsForSlider(int slider);
+nlohmann::json weightsForSlider(int slider);
 std::string poolHint(int poolPercent, bool zh);
-json preferencesFor(http::Context& ctx, const User& user);
-json savePreferences(http::Context& ctx, const User& user, std::optional<int> slider,
-                     std::optional<int> poolPercent);
+
+struct Preferences {
+    int slider = 0;
+    int poolPercent = 0;
+    std::string poolHint;
+    std::string source; // "default", "explicit", or "mixed" once behaviour calibrates it
+    int behaviourSamples = 0;
+};
+Result<Preferences> preferencesFor(const Env& env, const User& user);
+Result<Preferences> savePreferences(const Env& env, const User& user, std::optional<int> slider,
+                                    std::optional<int> poolPercent);
 
 } // namespace tessam::services

@@ -1,8 +1,8 @@
 #include "services/vision.hpp"
 
-#include "http/api_error.hpp"
 #include "market/matching.hpp"
 #include "services/market_data.hpp"
+#include "store/catalogue_store.hpp"
 
 #include <chrono>
 #include <sodium.h>
@@ -14,22 +14,23 @@ namespace {
 constexpr const char* kKeyword = "tessam:text";
 constexpr const char* kNotConfigured = "image recognition is not configured on this gateway";
 
-std::string decodeImage(const std::string& b64) {
+std::optional<std::string> decodeImage(const std::string& b64) {
     std::string out(b64.size(), '\0');
     std::size_t length = 0;
     if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), b64.data(),
                           b64.size(), " \r\n", &length, nullptr,
                           sodium_base64_VARIANT_ORIGINAL) != 0)
-        throw http::unprocessable("field 'image_b64' is not valid base64");
+        return std::nullopt;
     out.resize(length);
     return out;
 }
 
-std::string recognise(http::Context& ctx, const PictureRequest& r) {
-    if (!ctx.settings.pngTextRecognizer) throw http::ApiError(501, kNotConfigured);
+Result<std::string> recognise(const Env& env, const PictureRequest& r) {
+    if (!env.pngTextRecognizer) return Error{Fault::Unsupported, kNotConfigured};
     const auto bytes = decodeImage(r.imageBase64);
-    auto text = pngTextChunk(bytes, kKeyword);
-    if (!text) throw http::unprocessable("no product could be recognised in this picture");
+    if (!bytes) return invalid("field 'image_b64' is not valid base64");
+    auto text = pngTextChunk(*bytes, kKeyword);
+    if (!text) return invalid("no product could be recognised in this picture");
     return *text;
 }
 
@@ -62,8 +63,8 @@ std::optional<std::string> pngTextChunk(const std::string& bytes, const std::str
     return std::nullopt;
 }
 
-json drawingParams(const std::string& text) {
-    json params = json::object();
+std::map<std::string, std::string> drawingParams(const std::string& text) {
+    std::map<std::string, std::string> params;
     std::size_t start = 0;
     while (start < text.size()) {
         auto end = text.find_first_of(",;\n", start);
@@ -84,35 +85,40 @@ json drawingParams(const std::string& text) {
     return params;
 }
 
-json matchImage(http::Context& ctx, const PictureRequest& r) {
-    const auto started = std::chrono::steady_clock::now();
-    auto text = recognise(ctx, r);
-    const auto query = r.extraText ? text + " " + *r.extraText : text;
-    const auto products = loadProducts(ctx);
-    const auto matches = market::rankCandidates(query, candidatesOf(products), market::kMatchFloor,
-                                                static_cast<std::size_t>(r.topK));
-    json list = json::array();
-    int rank = 1;
-    const bool zh = containsCjk(query);
-    for (const auto& m : matches) {
-        const auto* p = findProduct(products, m.id);
-        list.push_back({{"product_id", m.id},
-                        {"rank", rank++},
-                        {"score", m.score},
-                        {"title", zh ? p->titleZh : p->titleEn}});
-    }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - started)
-                        .count();
-    return {{"recognized_text", text},
-            {"matches", list},
-            {"total", list.size()},
-            {"compute", {{"engine", "png-text"}, {"ms", ms}}}};
+Result<ImageMatches> matchImage(const Env& env, const PictureRequest& r) {
+    return guarded("match image", [&]() -> Result<ImageMatches> {
+        const auto started = std::chrono::steady_clock::now();
+        auto text = recognise(env, r);
+        if (!text) return text.error();
+        ImageMatches out;
+        out.recognizedText = *text;
+        const auto query = r.extraText ? *text + " " + *r.extraText : *text;
+        std::vector<ProductRow> products;
+        {
+            auto rd = env.db.read();
+            products = store::CatalogueStore(*rd).products();
+        }
+        const auto matches = market::rankCandidates(
+            query, candidatesOf(products), market::kMatchFloor, static_cast<std::size_t>(r.topK));
+        int rank = 1;
+        const bool zh = containsCjk(query);
+        for (const auto& m : matches) {
+            const auto* p = findProduct(products, m.id);
+            out.matches.push_back({m.id, rank++, m.score, zh ? p->titleZh : p->titleEn});
+        }
+        out.computeMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - started)
+                            .count();
+        return out;
+    });
 }
 
-json matchDrawing(http::Context& ctx, const PictureRequest& r) {
-    auto text = recognise(ctx, r);
-    return {{"query_text", text}, {"params", drawingParams(text)}};
+Result<DrawingReading> matchDrawing(const Env& env, const PictureRequest& r) {
+    return guarded("match drawing", [&]() -> Result<DrawingReading> {
+        auto text = recognise(env, r);
+        if (!text) return text.error();
+        return DrawingReading{*text, drawingParams(*text)};
+    });
 }
 
 } // namespace tessam::services

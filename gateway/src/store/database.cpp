@@ -1,144 +1,103 @@
 #include "store/database.hpp"
 
-#include <sqlite3.h>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <unistd.h>
 
 namespace tessam::store {
 
 namespace {
-[[noreturn]] void fail(sqlite3* db, std::string_view what) {
-    throw StoreError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
+std::string memoryUri() {
+    // Named memdb databases are shared by every connection of the process that opens the same
+    // name, so each Database needs a name of its own.
+    static std::atomic<unsigned> counter{0};
+    return "file:/tessam-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
+           "?vfs=memdb";
+}
+
+std::string fileUri(const std::string& path) {
+    // A plain name is accepted by SQLite even with URI parsing on, unless it starts with "file:".
+    if (path.rfind("file:", 0) == 0) return path;
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
 }
 } // namespace
 
-Database::Database(const std::string& path) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw StoreError("cannot open database: " + message);
-    }
-    sqlite3_busy_timeout(db_, 5000);
-    exec("PRAGMA foreign_keys = ON");
-    if (path != ":memory:") exec("PRAGMA journal_mode = WAL");
-    exec("PRAGMA synchronous = NORMAL");
+Database::Database(const std::string& path, std::size_t maxConnections)
+    : inMemory_(path == ":memory:"), maxConnections_(std::max<std::size_t>(maxConnections, 1)) {
+    uri_ = inMemory_ ? memoryUri() : fileUri(path);
+    anchor_ = std::make_unique<Connection>(uri_);
+    if (!inMemory_) anchor_->exec("PRAGMA journal_mode = WAL");
 }
 
 Database::~Database() {
-    sqlite3_close(db_);
+    std::lock_guard lock(poolMutex_);
+    idle_.clear();
 }
 
-Statement Database::prepare(std::string_view sql) {
-    return Statement(*this, sql);
+Database::Lease::~Lease() {
+    if (c_) db_->giveBack(std::move(c_));
 }
 
-void Database::exec(std::string_view sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error ? error : "unknown";
-        sqlite3_free(error);
-        throw StoreError("exec failed: " + message);
+Database::Lease Database::connection() {
+    std::unique_lock lock(poolMutex_);
+    poolFreed_.wait(lock, [this] { return !idle_.empty() || open_ < maxConnections_; });
+    if (!idle_.empty()) {
+        auto c = std::move(idle_.back());
+        idle_.pop_back();
+        return Lease(*this, std::move(c));
+    }
+    ++open_;
+    lock.unlock();
+    try {
+        return Lease(*this, std::make_unique<Connection>(uri_));
+    } catch (...) {
+        lock.lock();
+        --open_;
+        poolFreed_.notify_one();
+        throw;
     }
 }
 
-std::int64_t Database::lastInsertId() const {
-    return sqlite3_last_insert_rowid(db_);
-}
-int Database::changes() const {
-    return sqlite3_changes(db_);
-}
-
-Statement::Statement(Database& db, std::string_view sql) : db_(&db) {
-    if (sqlite3_prepare_v2(db.db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
-        SQLITE_OK)
-        fail(db.db_, "prepare failed");
-}
-
-Statement::~Statement() {
-    sqlite3_finalize(stmt_);
-}
-
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
-    other.stmt_ = nullptr;
-}
-
-Statement& Statement::bind(int index, std::int64_t value) {
-    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) fail(db_->db_, "bind failed");
-    return *this;
-}
-Statement& Statement::bind(int index, double value) {
-    if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) fail(db_->db_, "bind failed");
-    return *this;
-}
-Statement& Statement::bind(int index, std::string_view value) {
-    if (sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK)
-        fail(db_->db_, "bind failed");
-    return *this;
-}
-Statement& Statement::bindNull(int index) {
-    if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) fail(db_->db_, "bind failed");
-    return *this;
-}
-
-bool Statement::step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    fail(db_->db_, "step failed");
-}
-
-void Statement::run() {
-    while (step()) {
+void Database::giveBack(std::unique_ptr<Connection> c) {
+    {
+        std::lock_guard lock(poolMutex_);
+        idle_.push_back(std::move(c));
     }
+    poolFreed_.notify_one();
 }
 
-void Statement::reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+std::size_t Database::openConnections() {
+    std::lock_guard lock(poolMutex_);
+    return open_;
 }
 
-std::int64_t Statement::int64(int column) const {
-    return sqlite3_column_int64(stmt_, column);
+namespace {
+// Only an in-memory database needs the process's own reader/writer lock (see the header).
+std::shared_lock<std::shared_mutex> sharedIf(bool needed, std::shared_mutex& m) {
+    return needed ? std::shared_lock(m) : std::shared_lock<std::shared_mutex>();
 }
-double Statement::real(int column) const {
-    return sqlite3_column_double(stmt_, column);
+std::unique_lock<std::shared_mutex> exclusiveIf(bool needed, std::shared_mutex& m) {
+    return needed ? std::unique_lock(m) : std::unique_lock<std::shared_mutex>();
 }
-std::string Statement::text(int column) const {
-    const auto* p = sqlite3_column_text(stmt_, column);
-    return p ? std::string(reinterpret_cast<const char*>(p),
-                           static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
-             : std::string();
-}
-bool Statement::isNull(int column) const {
-    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
-}
-std::optional<std::int64_t> Statement::optInt64(int column) const {
-    if (isNull(column)) return std::nullopt;
-    return int64(column);
-}
-std::optional<double> Statement::optReal(int column) const {
-    if (isNull(column)) return std::nullopt;
-    return real(column);
-}
+} // namespace
 
-Transaction::Transaction(Database& db) : db_(db) {
-    db_.exec("BEGIN IMMEDIATE");
-}
+Database::Reader::Reader(Database& db)
+    : memoryLock_(sharedIf(db.inMemory_, db.memoryMutex_)), lease_(db.connection()),
+      tx_(*lease_, Transaction::Mode::Read) {}
 
-Transaction::~Transaction() {
-    if (!done_) {
-        try {
-            db_.exec("ROLLBACK");
-        } catch (const StoreError&) {
-            // A failed rollback leaves SQLite to roll back when the connection closes.
-        }
-    }
-}
-
-void Transaction::commit() {
-    db_.exec("COMMIT");
-    done_ = true;
-}
+Database::Writer::Writer(Database& db)
+    : writeLock_(db.writeMutex_), memoryLock_(exclusiveIf(db.inMemory_, db.memoryMutex_)),
+      lease_(db.connection()), tx_(*lease_) {}
 
 } // namespace tessam::store

@@ -1,101 +1,98 @@
-// SQLite through RAII: a connection, prepared statements and transactions that roll back unless
-// committed. One connection serves the whole process; callers hold its lock for a unit of work.
+// The database a gateway serves from: a small pool of connections, so that readers run side by
+// side, and one writer at a time.
+//
+// A file runs in WAL mode: readers read their snapshot while a writer works and are never held up.
+// An in-memory database (":memory:") is a named memdb shared by the pool's connections; memdb
+// cannot keep a snapshot beside a writer, so there readers share a lock that a writer takes alone.
 #pragma once
 
-#include <cstdint>
-#include <mutex>
-#include <optional>
-#include <stdexcept>
-#include <string>
-#include <string_view>
+#include "store/sqlite.hpp"
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <vector>
 
 namespace tessam::store {
-
-// Raised for any failure inside the store; the HTTP edge turns it into a plain 500 so that SQL text
-// never reaches a client.
-class StoreError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-class Statement;
 
 class Database {
 public:
     // path is a file name or ":memory:".
-    explicit Database(const std::string& path);
+    explicit Database(const std::string& path, std::size_t maxConnections = 64);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    Statement prepare(std::string_view sql);
-    void exec(std::string_view sql);
-    std::int64_t lastInsertId() const;
-    int changes() const;
+    bool inMemory() const { return inMemory_; }
 
-    // The whole unit of work (reads and writes) runs under this lock.
-    std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(mutex_); }
+    // A connection borrowed from the pool for one unit of work; it goes back when this ends.
+    class Lease {
+    public:
+        Lease(Database& db, std::unique_ptr<Connection> c) : db_(&db), c_(std::move(c)) {}
+        Lease(Lease&& other) noexcept = default;
+        Lease& operator=(Lease&&) = delete;
+        ~Lease();
+        Connection& operator*() const { return *c_; }
+        Connection* operator->() const { return c_.get(); }
 
-private:
-    friend class Statement;
-    sqlite3* db_ = nullptr;
-    std::recursive_mutex mutex_;
-};
+    private:
+        Database* db_;
+        std::unique_ptr<Connection> c_;
+    };
 
-class Statement {
-public:
-    Statement(Database& db, std::string_view sql);
-    ~Statement();
-    Statement(Statement&& other) noexcept;
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    Statement& operator=(Statement&&) = delete;
+    // A consistent snapshot for reading; it never waits for a writer on a file.
+    class Reader {
+    public:
+        explicit Reader(Database& db);
+        Connection& operator*() const { return *lease_; }
+        Connection* operator->() const { return lease_.operator->(); }
 
-    Statement& bind(int index, std::int64_t value);
-    Statement& bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
-    Statement& bind(int index, double value);
-    Statement& bind(int index, std::string_view value);
-    Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
-    Statement& bind(int index, const std::string& value) {
-        return bind(index, std::string_view(value));
-    }
-    Statement& bindNull(int index);
-    template <typename T> Statement& bind(int index, const std::optional<T>& value) {
-        return value ? bind(index, *value) : bindNull(index);
-    }
+    private:
+        std::shared_lock<std::shared_mutex> memoryLock_;
+        Lease lease_;
+        Transaction tx_;
+    };
 
-    // Steps once: true while a row is available.
-    bool step();
-    // Runs a statement that returns no rows.
-    void run();
-    void reset();
+    // The one write transaction of the process: it rolls back unless committed.
+    class Writer {
+    public:
+        explicit Writer(Database& db);
+        Connection& operator*() const { return *lease_; }
+        Connection* operator->() const { return lease_.operator->(); }
+        void commit() { tx_.commit(); }
 
-    std::int64_t int64(int column) const;
-    double real(int column) const;
-    std::string text(int column) const;
-    bool isNull(int column) const;
-    std::optional<std::int64_t> optInt64(int column) const;
-    std::optional<double> optReal(int column) const;
+    private:
+        std::unique_lock<std::mutex> writeLock_;
+        std::unique_lock<std::shared_mutex> memoryLock_;
+        Lease lease_;
+        Transaction tx_;
+    };
 
-private:
-    Database* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
+    Reader read() { return Reader(*this); }
+    Writer write() { return Writer(*this); }
+    // A connection outside any transaction, for migrations and maintenance.
+    Lease connection();
 
-class Transaction {
-public:
-    explicit Transaction(Database& db);
-    ~Transaction();
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void commit();
+    // Connections opened so far (the pool grows on demand up to its limit).
+    std::size_t openConnections();
 
 private:
-    Database& db_;
-    bool done_ = false;
+    void giveBack(std::unique_ptr<Connection> c);
+    std::string uri_;
+    bool inMemory_ = false;
+    std::size_t maxConnections_;
+    std::mutex poolMutex_;
+    std::condition_variable poolFreed_;
+    std::vector<std::unique_ptr<Connection>> idle_;
+    std::size_t open_ = 0;
+    // Keeps an in-memory database alive between units of work: memdb frees its content with the
+    // last connection.
+    std::unique_ptr<Connection> anchor_;
+    std::mutex writeMutex_;
+    std::shared_mutex memoryMutex_;
 };
 
 } // namespace tessam::store

@@ -1,0 +1,75 @@
+#include "services/deal_results.hpp"
+
+#include "market/random.hpp"
+#include "services/negotiations.hpp"
+#include "store/deal_store.hpp"
+
+#include <cstdio>
+
+namespace tessam::services {
+
+std::string amountBand(double amount) {
+    if (amount < 1'000) return "under_1k";
+    if (amount < 10'000) return "1k_10k";
+    if (amount < 100'000) return "10k_100k";
+    if (amount < 1'000'000) return "100k_1m";
+    return "over_1m";
+}
+
+std::string ratingWord(int score) {
+    if (score >= 5) return "excellent";
+    if (score == 4) return "good";
+    if (score == 3) return "fair";
+    return "poor";
+}
+
+namespace {
+// A stand-in for the evidence digest: stable per negotiation, 64 hex digits like SHA-256.
+std::string evidenceHash(std::int64_t seed) {
+    char hash[72];
+    std::snprintf(hash, sizeof hash, "%016llx%016llx%016llx%016llx",
+                  static_cast<unsigned long long>(seed),
+                  static_cast<unsigned long long>(market::mix(seed, 1)),
+                  static_cast<unsigned long long>(market::mix(seed, 2)),
+                  static_cast<unsigned long long>(market::mix(seed, 3)));
+    return hash;
+}
+} // namespace
+
+Result<std::vector<DealResult>> dealResults(const Env& env, const User& user) {
+    return guarded("deal results", [&]() -> Result<std::vector<DealResult>> {
+        const auto now = env.clock.nowMs();
+        auto w = env.db.write();
+        store::DealStore deals(*w);
+        for (const auto& live : liveNegotiations(*w, user, now)) {
+            if (!live.row.sellerUserId || *live.row.sellerUserId != user.id) continue;
+            if (live.state.stage != "locked") continue;
+            deals.registerResult(live.row.id, live.state.settledAtMs.value_or(now));
+        }
+        std::vector<DealResult> out;
+        for (const auto& d : deals.resultsOfSeller(user.id))
+            out.push_back({d.id, d.status, d.negotiationId, d.buyerId,
+                           amountBand(d.openingPrice * static_cast<double>(d.quantity)),
+                           d.buyerRating
+                               ? std::optional(ratingWord(static_cast<int>(*d.buyerRating)))
+                               : std::nullopt,
+                           d.leadDays, evidenceHash(d.seed),
+                           // The seller's own agent registers the result; the seller confirms it.
+                           user.id});
+        w.commit();
+        return out;
+    });
+}
+
+Status confirmDealResult(const Env& env, const User& user, std::int64_t id) {
+    return guarded("confirm deal result", [&]() -> Status {
+        auto w = env.db.write();
+        store::DealStore deals(*w);
+        if (!deals.resultOfSeller(id, user.id)) return notFound("Deal result not found");
+        deals.confirm(id, env.clock.nowMs());
+        w.commit();
+        return Done{};
+    });
+}
+
+} // namespace tessam::services

@@ -1,0 +1,104 @@
+// Negotiations as planned at their start (the rounds themselves follow from the plan and the
+// clock), and what people add to them: messages, human confirmations, contracts and ratings.
+#pragma once
+
+#include "store/sqlite.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessam::store {
+
+struct NegotiationRecord {
+    std::int64_t id = 0;
+    std::int64_t buyerId = 0;
+    std::int64_t sellerId = 0;
+    std::optional<std::int64_t> sellerUserId;
+    std::optional<std::int64_t> purchaseRequestId;
+    std::string sellerName, sellerContact, sellerPhone, sellerEmail, sellerWechat;
+    std::string city, iso2;
+    double lat = 0, lng = 0;
+    std::string titleZh, titleEn;
+    std::string procurementText;
+    std::int64_t quantity = 0;
+    std::string currency;
+    double matchScore = 0;
+    std::optional<std::int64_t> contactRevealedBy;
+    double openingPrice = 0, targetPrice = 0;
+    std::int64_t maxRounds = 0;
+    std::int64_t seed = 0;
+    std::int64_t startedAt = 0;
+};
+
+struct NewNegotiation {
+    std::int64_t buyerId = 0, sellerId = 0, productId = 0;
+    std::optional<std::int64_t> purchaseRequestId;
+    std::string procurementText;
+    std::int64_t quantity = 0;
+    std::string currency;
+    double matchScore = 0, openingPrice = 0, targetPrice = 0;
+    std::int64_t maxRounds = 0, seed = 0, startedAt = 0;
+};
+
+struct MessageRecord {
+    std::int64_t id = 0;
+    std::string senderRole, content;
+    std::int64_t createdAt = 0;
+};
+
+struct ConfirmationRecord {
+    std::int64_t id = 0;
+    std::int64_t initiatorId = 0;
+    std::int64_t counterpartyId = 0; // 0: a simulated counterpart
+    std::string status;
+    std::string summary;
+    std::int64_t requestedAt = 0;
+    std::optional<std::int64_t> confirmedAt;
+    std::int64_t expiresAt = 0;
+};
+
+struct NewContract {
+    std::int64_t negotiationId = 0, userId = 0;
+    std::string productTitle;
+    std::int64_t quantity = 0;
+    double unitPrice = 0;
+    std::string currency, paymentTerms;
+    std::int64_t createdAt = 0;
+};
+
+class NegotiationStore {
+public:
+    explicit NegotiationStore(Connection& c) : c_(c) {}
+
+    std::optional<NegotiationRecord> byId(std::int64_t id);
+    // As buyer, or as the seller behind a store; oldest first.
+    std::vector<NegotiationRecord> ofUser(std::int64_t userId);
+    std::int64_t add(const NewNegotiation& n);
+    void revealContact(std::int64_t id, std::int64_t byUserId);
+
+    std::int64_t addMessage(std::int64_t negotiationId, const std::string& senderRole,
+                            std::int64_t userId, const std::string& content, std::int64_t at);
+    std::vector<MessageRecord> messages(std::int64_t negotiationId);
+
+    std::optional<ConfirmationRecord> latestConfirmation(std::int64_t negotiationId);
+    void addConfirmation(std::int64_t negotiationId, const ConfirmationRecord& c);
+    void answerConfirmation(std::int64_t id, const std::string& status, std::int64_t at);
+    // Confirmations on the negotiation that wait for this user and have not expired.
+    std::int64_t pendingConfirmationsFor(std::int64_t negotiationId, std::int64_t userId,
+                                         std::int64_t now);
+
+    std::int64_t addContract(const NewContract& c);
+
+    bool rated(std::int64_t negotiationId, std::int64_t userId);
+    void addRating(std::int64_t negotiationId, std::int64_t userId, std::int64_t score,
+                   const std::optional<std::string>& comment, std::int64_t at);
+    // Ratings the user gave plus negotiations it started as buyer.
+    std::int64_t behaviourSamples(std::int64_t userId);
+
+private:
+    Connection& c_;
+};
+
+} // namespace tessam::store
