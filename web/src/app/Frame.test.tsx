@@ -6,18 +6,18 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { Frame } from "./Frame";
 import { LAST_COUNTRY_KEY, LAST_VIEW_KEY, LAST_VIEW_TS_KEY } from "./lastView";
 import { resetStartupReadForTests } from "./useOutsideCommands";
-import type { ViewEntry } from "./viewRegistry";
+import type { AnyViewManifest } from "../shared/views";
 
 // These tests are about the frame's own rules; every view stands in as its pending panel so the
 // globe and the maps (and their requests) stay out of jsdom.
-vi.mock("./viewRegistry", async (importOriginal) => {
-  const real = await importOriginal<typeof import("./viewRegistry")>();
-  const pending = () => import("./PendingView");
-  const entries = Object.entries(real.viewRegistry).map(([id, entry]): [string, ViewEntry] => [
-    id,
-    { ...entry, load: pending },
+vi.mock("./features", async (importOriginal) => {
+  const real = await importOriginal<typeof import("./features")>();
+  const { pendingView } = await import("./PendingView");
+  const entries = Object.values(real.viewManifests).map((m: AnyViewManifest) => [
+    m.view,
+    { ...m, load: async () => ({ default: pendingView(m.labelKey, m.illustration) }) },
   ]);
-  return { viewRegistry: Object.fromEntries(entries) };
+  return { viewManifests: Object.fromEntries(entries) };
 });
 
 // Lazy view modules load slower on a busy machine; polling just goes on a little longer.
@@ -295,5 +295,38 @@ describe("the start-up read inside the host", () => {
     await waitFor(() => expect(controlCalls()).toHaveLength(2));
     await waitFor(() => expect(currentView()).toBe(want));
     expect(invoke).toHaveBeenCalledWith("get_control_token", {});
+  });
+
+  it("keeps the restored view when the server answers its initial home", async () => {
+    answers = { view: "home", country: "{}", countryStatus: 404 };
+    localStorage.setItem(LAST_VIEW_KEY, "settings");
+    localStorage.setItem(LAST_VIEW_TS_KEY, String(Date.now() - 1000));
+    // Resolves once the page has read the view answer's text, i.e. just before it acts on it.
+    let viewRead!: () => void;
+    const read = new Promise<void>((ok) => (viewRead = ok));
+    const fetchMock = vi.mocked(globalThis.fetch);
+    const forward = fetchMock.getMockImplementation()!;
+    fetchMock.mockImplementation(async (input, init) => {
+      const res = await forward(input, init);
+      if (!String(input).includes("/tessam-view")) return res;
+      const text = res.text.bind(res);
+      res.text = async () => {
+        const body = await text();
+        viewRead();
+        return body;
+      };
+      return res;
+    });
+    const invoke = vi.fn(async (cmd: string) => (cmd === "get_control_token" ? token : null));
+    window.__TESSAM_HOST__ = { invoke, window: {} };
+    render(<Frame />);
+    expect(currentView()).toBe("settings");
+    await act(async () => {
+      await read;
+    });
+    await act(async () => {});
+    expect(currentView()).toBe("settings");
+    // Inside the host every view change is written to the debug log, where the host's tests look.
+    expect(invoke).toHaveBeenCalledWith("debug_log", { message: "view: settings" });
   });
 });

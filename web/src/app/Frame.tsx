@@ -1,14 +1,24 @@
 // The root component: holds which view is shown and everything drawn over the views.
 import { useCallback, useEffect, useMemo, useReducer, useState, type CSSProperties } from "react";
-import { LanguagePicker, initLanguage, isLanguageConfirmed, markLanguageConfirmed, useLocale } from "../shared/i18n";
+import { QueryClientProvider, keepPreviousData, usePrefetchQuery, useQuery } from "@tanstack/react-query";
+import { countryStatsQuery } from "../shared/customers";
+import type { CityRecord } from "../shared/customers/types";
 import { fetchMe, isSignedIn, reportAppOpen } from "../shared/gateway";
-import { useCountryStats } from "../shared/customers";
-import { insideDesktopHost } from "../shared/platform/bridge";
+import { createQueryClient } from "../shared/gateway/query";
+import {
+  LanguagePicker,
+  initLanguage,
+  isLanguageConfirmed,
+  markLanguageConfirmed,
+  useLocale,
+} from "../shared/i18n";
+import { debugLog, insideDesktopHost } from "../shared/platform/bridge";
 import { readStored, writeStored } from "../shared/platform/storage";
+import { roleFromStored, type ViewContext, type ViewId } from "../shared/views";
 import { FrameBoundary } from "./boundaries";
 import { backgroundForHour } from "./chromeRules";
 import type { FrameCommand } from "./commands";
-import { frameReducer, initialFrameState, type FrameState } from "./frameState";
+import { frameReducer, initialFrameState, persistedPart, type FrameState } from "./frameState";
 import { LanguageButton } from "./LanguageButton";
 import { persistLastView, restoreLastView } from "./lastView";
 import { NavPanel } from "./NavPanel";
@@ -17,8 +27,6 @@ import { frameSlots } from "./slots";
 import { TitleBar } from "./TitleBar";
 import { useOutsideCommands } from "./useOutsideCommands";
 import { ViewLayer } from "./ViewLayer";
-import type { FrameViewProps } from "./viewProps";
-import { roleFromStored, type CustomerRef, type ViewId } from "../shared/views";
 
 export const USER_ROLE_KEY = "tessam_user_role";
 
@@ -44,27 +52,22 @@ function useLocalHour(): number {
 
 /** The signed-in user's display name, asked for again whenever the view changes. */
 function useUserName(signedIn: boolean, view: ViewId): string {
-  const [name, setName] = useState("");
-  useEffect(() => {
-    if (!signedIn) return;
-    let live = true;
-    fetchMe().then(
-      (me) => live && setName(me.contact_name || me.company_name || me.email || ""),
-      () => live && setName(""),
-    );
-    return () => {
-      live = false;
-    };
-  }, [signedIn, view]);
-  return name;
+  const { data } = useQuery({
+    queryKey: ["account", "me", view],
+    queryFn: fetchMe,
+    enabled: signedIn,
+    // The name stays while the next view's answer is on its way; a failure clears it.
+    placeholderData: keepPreviousData,
+  });
+  return signedIn && data ? data.contact_name || data.company_name || data.email || "" : "";
 }
 
 function FrameContent() {
   const [state, dispatch] = useReducer(frameReducer, undefined, createFrameState);
   const hour = useLocalHour();
   const userName = useUserName(state.signedIn, state.view);
-  // Loaded once per start: the globe's hotspots and the categories view both read it.
-  const stats = useCountryStats();
+  // Started with the frame: the globe's hotspots and the customer views all read this one list.
+  usePrefetchQuery(countryStatsQuery());
   // Redraws every text when the language changes.
   useLocale();
 
@@ -80,61 +83,41 @@ function FrameContent() {
     reportAppOpen();
   }, []);
 
-  const { view, country, customer } = state;
+  const { view, params } = state;
   useEffect(() => {
-    persistLastView({ view, country, customer }, Date.now());
-  }, [view, country, customer]);
+    persistLastView(persistedPart({ view, params }), Date.now());
+  }, [view, params]);
 
-  const viewProps = useMemo<FrameViewProps>(
+  // Inside the host the debug log tells which view is current: the host's own tests read it.
+  useEffect(() => {
+    if (insideDesktopHost()) void debugLog(`view: ${view}`);
+  }, [view]);
+
+  const actions = useMemo(
     () => ({
-      view: state.view,
+      navigate: (next: ViewId, nextParams?: object) => dispatch({ type: "navigate", view: next, params: nextParams }),
+      back: () => dispatch({ type: "back" }),
+      requireSignIn: () => dispatch({ type: "auth", open: true }),
+      openCity: (city: CityRecord, iso2: string) => dispatch({ type: "openCity", city: { city, iso2 } }),
+    }),
+    [],
+  );
+  const viewParams = state.params[view];
+  const context = useMemo<ViewContext>(
+    () => ({
+      view,
+      params: viewParams ?? {},
       role: state.role,
       signedIn: state.signedIn,
-      country: state.country,
-      customer: state.customer,
-      prefill: state.prefill,
-      quickRequest: state.quickRequest,
-      hour,
-      stats,
-      back: () => dispatch({ type: "back" }),
-      setView: (next: ViewId) => dispatch({ type: "view", view: next }),
-      requireSignIn: () => dispatch({ type: "auth", open: true }),
-      selectCountry: (name: string, iso2: string) =>
-        apply([
-          { type: "country", country: { name, iso2 } },
-          { type: "view", view: "country-map" },
-        ]),
-      forgetCountry: () => dispatch({ type: "forgetCountry" }),
-      selectCustomer: (next: CustomerRef | null) => {
-        dispatch({ type: "customer", customer: next });
-        dispatch({ type: "view", view: "chat" });
-      },
-      closeChat: () => {
-        dispatch({ type: "customer", customer: null });
-        dispatch({ type: "view", view: "categories" });
-      },
-      openCity: (city: unknown) => dispatch({ type: "openCity", city }),
-      setHomeIdle: (idle: boolean) => dispatch({ type: "homeIdle", idle }),
-      speak: (text: string) => dispatch({ type: "spoken", text }),
-      consumePrefill: () => dispatch({ type: "prefillConsumed" }),
-      consumeQuickRequest: () => dispatch({ type: "quickRequestConsumed" }),
+      ...actions,
+      setParams: (next: object) => dispatch({ type: "params", view, params: next }),
+      setIdle: (idle: boolean) => dispatch({ type: "idle", view, idle }),
     }),
-    [
-      state.view,
-      state.role,
-      state.signedIn,
-      state.country,
-      state.customer,
-      state.prefill,
-      state.quickRequest,
-      hour,
-      stats,
-      apply,
-    ],
+    [view, viewParams, state.role, state.signedIn, actions],
   );
 
   const pickerShown = !state.langConfirmed || state.pickerOpen;
-  const idleHome = state.homeIdle && state.view === "home";
+  const idle = state.idleView === state.view;
   const { bell: Bell, cityDrawer: CityDrawer, updateBanner: UpdateBanner } = frameSlots;
 
   return (
@@ -161,9 +144,9 @@ function FrameContent() {
       >
         {insideDesktopHost() ? <TitleBar /> : null}
         <div style={{ position: "absolute", inset: 0, top: "var(--tessam-titlebar-h, 0px)" }}>
-          <ViewLayer props={viewProps} />
+          <ViewLayer context={context} />
         </div>
-        {idleHome ? null : (
+        {idle ? null : (
           <NavPanel
             open={state.navOpen}
             view={state.view}
@@ -175,14 +158,13 @@ function FrameContent() {
             onSignIn={() => dispatch({ type: "auth", open: true })}
           />
         )}
-        {idleHome ? null : <LanguageButton onOpen={() => dispatch({ type: "picker", open: true })} />}
+        {idle ? null : <LanguageButton onOpen={() => dispatch({ type: "picker", open: true })} />}
         {Bell && state.view !== "notifications" ? (
           <Bell signedIn={state.signedIn} onOpen={() => dispatch({ type: "view", view: "notifications" })} />
         ) : null}
         {CityDrawer ? (
           <CityDrawer
-            city={state.openCity}
-            role={state.role}
+            open={state.openCity}
             onClose={() => dispatch({ type: "openCity", city: null })}
             onCustomer={(next) => dispatch({ type: "customer", customer: next })}
           />
@@ -221,9 +203,13 @@ function FrameContent() {
 
 /** The frame inside its own boundary, which keeps the last-error record. */
 export function Frame() {
+  // One client per frame: a reload (or a test's fresh frame) starts with nothing cached.
+  const [client] = useState(createQueryClient);
   return (
     <FrameBoundary>
-      <FrameContent />
+      <QueryClientProvider client={client}>
+        <FrameContent />
+      </QueryClientProvider>
     </FrameBoundary>
   );
 }

@@ -1,28 +1,30 @@
-// Stands in for a view whose module has not been built yet, so every navigation target draws.
-import { useLocale } from "../shared/i18n";
-import { EmptyState } from "../shared/ui";
-import { viewRegistry } from "./viewRegistry";
-import type { FrameViewProps } from "./viewProps";
+// Stands in for a view whose feature has not been built yet, so every navigation target draws.
+import type { ComponentType } from "react";
+import { useLocale, type TranslationKey } from "../shared/i18n";
+import { EmptyState, type Illustration } from "../shared/ui";
+import type { ViewContext, ViewId } from "../shared/views";
 
-export default function PendingView({ view, country, back }: FrameViewProps) {
-  const { t } = useLocale();
-  const entry = viewRegistry[view];
-  return (
-    <div
-      style={{
-        position: "absolute",
-        inset: 0,
-        display: "flex",
-        alignItems: "center",
-        justifyContent: "center",
-      }}
-    >
-      <EmptyState
-        title={t(entry.labelKey)}
-        description={view === "country-map" && country ? country.name : undefined}
-        illustration={entry.illustration}
-        secondaryAction={view === "home" ? undefined : { label: t("global_network"), onClick: back }}
-      />
-    </div>
-  );
+export function pendingView<V extends ViewId>(labelKey: TranslationKey, illustration: Illustration): ComponentType<ViewContext<V>> {
+  return function PendingView({ view, params, back }: ViewContext<V>) {
+    const { t } = useLocale();
+    const country = (params as { country?: { name: string } }).country;
+    return (
+      <div
+        style={{
+          position: "absolute",
+          inset: 0,
+          display: "flex",
+          alignItems: "center",
+          justifyContent: "center",
+        }}
+      >
+        <EmptyState
+          title={t(labelKey)}
+          description={view === "country-map" && country ? country.name : undefined}
+          illustration={illustration}
+          secondaryAction={view === "home" ? undefined : { label: t("global_network"), onClick: back }}
+        />
+      </div>
+    );
+  };
 }

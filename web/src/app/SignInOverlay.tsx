@@ -1,4 +1,4 @@
-import { AuthDialog } from "../shared/gateway";
+import { AuthDialog } from "../features/sign-in/AuthDialog";
 import type { Role } from "../shared/views";
 
 /** The sign-in dialog over a dimmed, blurred window; a click beside the dialog closes it. */

@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { queryWrapper } from "../test/queries";
 import { TitleBar } from "./TitleBar";
 
 function bar() {
@@ -27,7 +28,7 @@ afterEach(() => {
 
 describe("title bar visibility", () => {
   it("shows near the top and hides 400 ms after the pointer leaves", () => {
-    render(<TitleBar />);
+    render(<TitleBar />, { wrapper: queryWrapper() });
     expect(bar()).toHaveAttribute("data-visible", "false");
     expect((bar() as HTMLElement).style.pointerEvents).toBe("none");
 
@@ -42,7 +43,7 @@ describe("title bar visibility", () => {
   });
 
   it("keeps one hide timer however often the pointer moves below", () => {
-    render(<TitleBar />);
+    render(<TitleBar />, { wrapper: queryWrapper() });
     pointerAt(5);
     pointerAt(100);
     act(() => vi.advanceTimersByTime(300));
@@ -55,7 +56,7 @@ describe("title bar visibility", () => {
     ["back to the band below the bar", 40],
     ["back to the top", 10],
   ])("cancels a pending hide when the pointer comes %s", (_, y) => {
-    render(<TitleBar />);
+    render(<TitleBar />, { wrapper: queryWrapper() });
     pointerAt(5);
     pointerAt(100);
     act(() => vi.advanceTimersByTime(200));
@@ -77,7 +78,7 @@ describe("title bar buttons", () => {
         },
       },
     };
-    render(<TitleBar />);
+    render(<TitleBar />, { wrapper: queryWrapper() });
     const button = screen.getByRole("button", { name: /Maximize|最大化/ });
     const glyph = () => button.querySelector("svg")!.getAttribute("class");
     const before = glyph();

@@ -1,6 +1,7 @@
 // The window's own title bar (the host window is frameless): hidden until the pointer nears the top.
 import { useEffect, useRef, useState, type MouseEvent } from "react";
 import { Copy, Minus, Square, X } from "lucide-react";
+import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useLocale } from "../shared/i18n";
 import { hostWindow, type HostWindow } from "../shared/platform/bridge";
 import { TITLE_BAR_HIDE_DELAY_MS, titleBarStep } from "./chromeRules";
@@ -29,7 +30,6 @@ async function readMaximized(): Promise<boolean> {
 export function TitleBar() {
   const { t } = useLocale();
   const [visible, setVisible] = useState(false);
-  const [maximized, setMaximized] = useState(false);
   const hideTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
   useEffect(() => {
@@ -63,13 +63,10 @@ export function TitleBar() {
     };
   }, []);
 
-  useEffect(() => {
-    let live = true;
-    void readMaximized().then((value) => live && setMaximized(value));
-    return () => {
-      live = false;
-    };
-  }, [visible]);
+  // Asked again each time the bar shows or hides: the window may have changed meanwhile.
+  const client = useQueryClient();
+  const maximizedKey = ["host", "window", "isMaximized", visible];
+  const { data: maximized = false } = useQuery({ queryKey: maximizedKey, queryFn: readMaximized });
 
   const onDragStart = (event: MouseEvent) => {
     if (event.button !== 0) return;
@@ -77,7 +74,9 @@ export function TitleBar() {
   };
   const toggleMaximize = async () => {
     await windowOperation("toggleMaximize");
-    setMaximized(await readMaximized());
+    // A read begun before the toggle would answer for the old state: drop it and read afresh.
+    await client.cancelQueries({ queryKey: maximizedKey, exact: true });
+    await client.refetchQueries({ queryKey: maximizedKey, exact: true });
   };
 
   return (

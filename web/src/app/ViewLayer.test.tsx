@@ -1,33 +1,21 @@
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { VIEW_FADE_MS, ViewLayer } from "./ViewLayer";
-import type { FrameViewProps } from "./viewProps";
-import type { ViewId } from "../shared/views";
+import type { ViewContext, ViewId } from "../shared/views";
 
 const noop = () => {};
-function props(view: ViewId): FrameViewProps {
+function props(view: ViewId): ViewContext {
   return {
     view,
+    params: {},
     role: "buyer",
     signedIn: false,
-    country: null,
-    customer: null,
-    prefill: "",
-    quickRequest: "",
-    hour: 12,
-    stats: [],
+    navigate: noop,
     back: noop,
-    setView: noop,
+    setParams: noop,
     requireSignIn: noop,
-    selectCountry: noop,
-    forgetCountry: noop,
-    selectCustomer: noop,
-    closeChat: noop,
+    setIdle: noop,
     openCity: noop,
-    setHomeIdle: noop,
-    speak: noop,
-    consumePrefill: noop,
-    consumeQuickRequest: noop,
   };
 }
 
@@ -42,15 +30,15 @@ afterEach(() => {
 
 describe("view layer", () => {
   it("shows the home placeholder while the home module loads, a plain one for other views", () => {
-    const { rerender } = render(<ViewLayer props={props("home")} />);
+    const { rerender } = render(<ViewLayer context={props("home")} />);
     expect(document.querySelector("[data-placeholder='home']")).not.toBeNull();
-    rerender(<ViewLayer props={props("settings")} />);
+    rerender(<ViewLayer context={props("settings")} />);
     expect(incoming().querySelector("[data-placeholder='view']")).not.toBeNull();
   });
 
   it("keeps the previous view above the new one for 220 ms, out of reach", () => {
-    const { rerender } = render(<ViewLayer props={props("home")} />);
-    rerender(<ViewLayer props={props("settings")} />);
+    const { rerender } = render(<ViewLayer context={props("home")} />);
+    rerender(<ViewLayer context={props("settings")} />);
     expect(incoming()).toHaveAttribute("data-view", "settings");
     expect(leaving()).toHaveAttribute("data-view-leaving", "home");
     expect(leaving()).toHaveAttribute("aria-hidden", "true");
@@ -62,11 +50,11 @@ describe("view layer", () => {
   });
 
   it("restarts the incoming fade on a change during a change", () => {
-    const { rerender } = render(<ViewLayer props={props("home")} />);
-    rerender(<ViewLayer props={props("settings")} />);
+    const { rerender } = render(<ViewLayer context={props("home")} />);
+    rerender(<ViewLayer context={props("settings")} />);
     const first = incoming().className;
     act(() => vi.advanceTimersByTime(100));
-    rerender(<ViewLayer props={props("categories")} />);
+    rerender(<ViewLayer context={props("categories")} />);
     expect(incoming().className).not.toBe(first);
     expect(leaving()).toHaveAttribute("data-view-leaving", "settings");
     act(() => vi.advanceTimersByTime(VIEW_FADE_MS - 1));
@@ -76,7 +64,19 @@ describe("view layer", () => {
   });
 
   it("draws nothing for a view the role does not have", () => {
-    render(<ViewLayer props={{ ...props("store"), role: "buyer" }} />);
+    render(<ViewLayer context={{ ...props("store"), role: "buyer" }} />);
     expect(incoming().childElementCount).toBe(0);
+  });
+});
+
+describe("view inputs", () => {
+  it("draws nothing for a view whose required input is missing", () => {
+    render(<ViewLayer context={props("country-map")} />);
+    expect(incoming().childElementCount).toBe(0);
+  });
+
+  it("draws a view once its required input is there", () => {
+    render(<ViewLayer context={{ ...props("country-map"), params: { country: { name: "Peru", iso2: "PE" } } }} />);
+    expect(incoming().querySelector("[data-placeholder='view']")).not.toBeNull();
   });
 });

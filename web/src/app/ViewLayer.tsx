@@ -1,14 +1,17 @@
 // Draws the current view and, for a moment after a change, the previous one fading out above it.
 import { Suspense, lazy, useEffect, useState, type ComponentType } from "react";
-import { VIEW_IDS, viewShown, type ViewId } from "../shared/views";
-import { viewRegistry } from "./viewRegistry";
-import type { FrameViewProps } from "./viewProps";
+import { VIEW_IDS, manifestShows, type ViewContext, type ViewId } from "../shared/views";
+import { viewManifests } from "./features";
 import "./frame.css";
 
 export const VIEW_FADE_MS = 220;
 
-const lazyViews = {} as Record<ViewId, ComponentType<FrameViewProps>>;
-for (const id of VIEW_IDS) lazyViews[id] = lazy(viewRegistry[id].load);
+// One lazy component per view, made once: React keeps a lazy module's state only while the
+// component's identity stays the same.
+const lazyViews = {} as Record<ViewId, ComponentType<ViewContext>>;
+for (const id of VIEW_IDS) {
+  lazyViews[id] = lazy(viewManifests[id].load as () => Promise<{ default: ComponentType<ViewContext> }>);
+}
 
 function HomePlaceholder() {
   return (
@@ -41,28 +44,28 @@ function PlainPlaceholder() {
   return <div data-placeholder="view" style={{ position: "absolute", inset: 0, background: "#05070f" }} />;
 }
 
-function ViewSlot({ props }: { props: FrameViewProps }) {
-  if (!viewShown(props.view, props.role, props.country)) return null;
-  const View = lazyViews[props.view];
+function ViewSlot({ context }: { context: ViewContext }) {
+  if (!manifestShows(viewManifests[context.view], context.role, context.params)) return null;
+  const View = lazyViews[context.view];
   return (
-    <Suspense fallback={props.view === "home" ? <HomePlaceholder /> : <PlainPlaceholder />}>
-      <View {...props} />
+    <Suspense fallback={context.view === "home" ? <HomePlaceholder /> : <PlainPlaceholder />}>
+      <View {...context} />
     </Suspense>
   );
 }
 
-export function ViewLayer({ props }: { props: FrameViewProps }) {
-  const [shown, setShown] = useState(props);
-  const [leaving, setLeaving] = useState<FrameViewProps | null>(null);
+export function ViewLayer({ context }: { context: ViewContext }) {
+  const [shown, setShown] = useState(context);
+  const [leaving, setLeaving] = useState<ViewContext | null>(null);
   const [generation, setGeneration] = useState(0);
 
   // A view change is noticed while drawing, so the outgoing layer appears in the same frame.
-  if (shown !== props) {
-    if (shown.view !== props.view) {
+  if (shown !== context) {
+    if (shown.view !== context.view) {
       setLeaving(shown);
       setGeneration((g) => g + 1);
     }
-    setShown(props);
+    setShown(context);
   }
 
   useEffect(() => {
@@ -71,16 +74,16 @@ export function ViewLayer({ props }: { props: FrameViewProps }) {
     return () => clearTimeout(timer);
   }, [leaving]);
 
-  const outgoing = leaving && leaving.view !== props.view ? leaving : null;
+  const outgoing = leaving && leaving.view !== context.view ? leaving : null;
   // Both layers are keyed by view id: the outgoing one keeps its mounted instance while it fades.
   return (
     <div data-view-layer="" style={{ position: "absolute", inset: 0 }}>
       <div
-        key={props.view}
-        data-view={props.view}
+        key={context.view}
+        data-view={context.view}
         className={`tessam-view ${generation % 2 === 0 ? "tessam-view-in-a" : "tessam-view-in-b"}`}
       >
-        <ViewSlot props={props} />
+        <ViewSlot context={context} />
       </div>
       {outgoing ? (
         <div
@@ -90,7 +93,7 @@ export function ViewLayer({ props }: { props: FrameViewProps }) {
           aria-hidden
           inert
         >
-          <ViewSlot props={outgoing} />
+          <ViewSlot context={outgoing} />
         </div>
       ) : null}
     </div>

@@ -98,6 +98,9 @@ describe("start-up read answers", () => {
     ["workbench", []],
     ["find-customers", []],
     ["globe", []],
+    // The control server answers its initial "home" until a local program sets a view, and no
+    // program can set "home": that answer must not undo the view the restore rule chose.
+    ["home", []],
     ["", []],
     [null, []],
   ];

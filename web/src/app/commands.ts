@@ -44,9 +44,13 @@ export function windowMessageCommands(data: unknown): FrameCommand[] {
   return [];
 }
 
-/** The start-up read's view answer (already trimmed). */
+/**
+ * The start-up read's view answer (already trimmed). The control server answers "home" until a
+ * local program sets a view, and no program can set "home" through it, so that answer means
+ * "nothing was asked for" and leaves the restored view standing.
+ */
 export function startupViewCommands(text: string | null): FrameCommand[] {
-  return text && inList(STARTUP_VIEWS, text) ? [{ type: "view", view: text }] : [];
+  return text && text !== "home" && inList(STARTUP_VIEWS, text) ? [{ type: "view", view: text }] : [];
 }
 
 /** The start-up read's country answer. */

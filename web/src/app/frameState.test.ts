@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { frameReducer, initialFrameState, type FrameAction, type FrameState } from "./frameState";
+import { frameReducer, initialFrameState, persistedPart, type FrameAction, type FrameState } from "./frameState";
 
 const base = (over: Partial<FrameState> = {}): FrameState => ({
   ...initialFrameState({ view: "settings", country: null, customer: null }, "buyer", false, true),
@@ -22,22 +22,46 @@ describe("frameReducer", () => {
     },
     { name: "back goes home", state: base(), action: { type: "back" }, want: { view: "home" } },
     {
-      name: "leaving the country map forgets the country",
-      state: base({ view: "country-map", country: { name: "Peru", iso2: "PE" } }),
-      action: { type: "forgetCountry" },
-      want: { view: "home", country: null },
+      name: "replacing a view's inputs forgets what it held",
+      state: base({ view: "country-map", params: { "country-map": { country: { name: "Peru", iso2: "PE" } } } }),
+      action: { type: "params", view: "country-map", params: {} },
+      want: { view: "country-map", params: { "country-map": {} } },
     },
     {
-      name: "a spoken request while signed in becomes the prefill of the purchase view",
-      state: base({ signedIn: true }),
-      action: { type: "spoken", text: "1000 laptops" },
-      want: { view: "purchase", prefill: "1000 laptops", quickRequest: "" },
+      name: "navigating with inputs merges them into those the view holds",
+      state: base({ params: { purchase: { quickRequest: "steel" } } }),
+      action: { type: "navigate", view: "purchase", params: { prefill: "1000 laptops" } },
+      want: { view: "purchase", params: { purchase: { quickRequest: "steel", prefill: "1000 laptops" } } },
     },
     {
-      name: "a guest seller's request becomes the quick request of the store",
-      state: base({ role: "seller" }),
-      action: { type: "spoken", text: "steel" },
-      want: { view: "store", prefill: "", quickRequest: "steel" },
+      name: "navigating without inputs keeps those the view holds",
+      state: base({ params: { chat: { customer: { id: "c1" } } } }),
+      action: { type: "navigate", view: "chat" },
+      want: { view: "chat", params: { chat: { customer: { id: "c1" } } } },
+    },
+    {
+      name: "a country from outside is kept without leaving the view",
+      state: base(),
+      action: { type: "country", country: { name: "Japan", iso2: "JP" } },
+      want: { view: "settings", params: { "country-map": { country: { name: "Japan", iso2: "JP" } } } },
+    },
+    {
+      name: "a customer chosen in the drawer becomes the conversation's customer",
+      state: base(),
+      action: { type: "customer", customer: { id: "7" } },
+      want: { view: "settings", params: { chat: { customer: { id: "7" } } } },
+    },
+    {
+      name: "idle counts for the view that asked",
+      state: base({ view: "home" }),
+      action: { type: "idle", view: "home", idle: true },
+      want: { idleView: "home" },
+    },
+    {
+      name: "another view cannot end the home view's idle",
+      state: base({ view: "home", idleView: "home" }),
+      action: { type: "idle", view: "settings", idle: false },
+      want: { idleView: "home" },
     },
     {
       name: "sign-in success takes the role and closes the overlay",
@@ -60,5 +84,21 @@ describe("frameReducer", () => {
   ];
   it.each(cases)("$name", ({ state, action, want }) => {
     expect(frameReducer(state, action)).toMatchObject(want);
+  });
+});
+
+describe("restored state", () => {
+  it("puts the restored country and customer where their views find them, and back", () => {
+    const restored = {
+      view: "chat" as const,
+      country: { name: "Peru", iso2: "PE" },
+      customer: { id: "c9", anonymousName: "Ana" },
+    };
+    const state = initialFrameState(restored, "buyer", false, true);
+    expect(state.params).toEqual({ "country-map": { country: restored.country }, chat: { customer: restored.customer } });
+    expect(persistedPart(state)).toEqual(restored);
+    expect(persistedPart(initialFrameState({ view: "home", country: null, customer: null }, "buyer", false, true))).toEqual(
+      { view: "home", country: null, customer: null },
+    );
   });
 });

@@ -1,7 +1,8 @@
 // The root component's state and every change it allows, as one reducer.
+import type { CityRecord } from "../shared/customers/types";
+import type { CustomerRef, ParamsByView, Role, ViewId } from "../shared/views";
 import type { FrameCommand } from "./commands";
 import type { RestoredState } from "./lastView";
-import type { CountryRef, CustomerRef, Role, ViewId } from "../shared/views";
 
 export interface FrameState {
   view: ViewId;
@@ -10,13 +11,13 @@ export interface FrameState {
   langConfirmed: boolean;
   pickerOpen: boolean;
   navOpen: boolean;
-  homeIdle: boolean;
+  /** The view that asked the chrome to step aside, if any; it counts only while that view is shown. */
+  idleView: ViewId | null;
   authOpen: boolean;
-  country: CountryRef | null;
-  customer: CustomerRef | null;
-  openCity: unknown;
-  prefill: string;
-  quickRequest: string;
+  /** Each view's inputs, kept until replaced. */
+  params: ParamsByView;
+  /** The city the drawer shows, with the country it lies in. */
+  openCity: { city: CityRecord; iso2: string } | null;
 }
 
 export function initialFrameState(
@@ -25,59 +26,75 @@ export function initialFrameState(
   signedIn: boolean,
   langConfirmed: boolean,
 ): FrameState {
+  const params: ParamsByView = {};
+  if (restored.country) params["country-map"] = { country: restored.country };
+  if (restored.customer) params.chat = { customer: restored.customer };
   return {
-    ...restored,
+    view: restored.view,
     role,
     signedIn,
     langConfirmed,
     pickerOpen: false,
     navOpen: false,
-    homeIdle: false,
+    idleView: null,
     authOpen: false,
+    params,
     openCity: null,
-    prefill: "",
-    quickRequest: "",
+  };
+}
+
+/** What the restore rule keeps of the state: the view and the country and customer it may need. */
+export function persistedPart(state: Pick<FrameState, "view" | "params">): RestoredState {
+  return {
+    view: state.view,
+    country: state.params["country-map"]?.country ?? null,
+    customer: state.params.chat?.customer ?? null,
   };
 }
 
 export type FrameAction =
   | FrameCommand
+  | { type: "navigate"; view: ViewId; params?: object }
+  | { type: "params"; view: ViewId; params: object }
   | { type: "back" }
   | { type: "customer"; customer: CustomerRef | null }
-  | { type: "forgetCountry" }
   | { type: "nav"; open: boolean }
-  | { type: "navigate"; view: ViewId }
   | { type: "picker"; open: boolean }
   | { type: "langConfirmed" }
   | { type: "auth"; open: boolean }
   | { type: "authenticated"; role: Role }
-  | { type: "homeIdle"; idle: boolean }
-  | { type: "openCity"; city: unknown }
-  | { type: "spoken"; text: string }
-  | { type: "prefillConsumed" }
-  | { type: "quickRequestConsumed" };
+  | { type: "idle"; view: ViewId; idle: boolean }
+  | { type: "openCity"; city: { city: CityRecord; iso2: string } | null };
 
 function withView(state: FrameState, view: ViewId): FrameState {
   // The on-demand picker never outlives the view it was opened over.
   return state.view === view && !state.pickerOpen ? state : { ...state, view, pickerOpen: false };
 }
 
+function withParams(state: FrameState, view: ViewId, params: object): FrameState {
+  return { ...state, params: { ...state.params, [view]: params } };
+}
+
 export function frameReducer(state: FrameState, action: FrameAction): FrameState {
   switch (action.type) {
     case "view":
       return withView(state, action.view);
-    case "navigate":
-      return { ...withView(state, action.view), navOpen: false };
+    case "navigate": {
+      const next = action.params
+        ? withParams(state, action.view, { ...state.params[action.view], ...action.params })
+        : state;
+      return { ...withView(next, action.view), navOpen: false };
+    }
+    case "params":
+      return withParams(state, action.view, action.params);
     case "back":
       return withView(state, "home");
     case "role":
       return state.role === action.role ? state : { ...state, role: action.role };
     case "country":
-      return { ...state, country: action.country };
-    case "forgetCountry":
-      return { ...withView(state, "home"), country: null };
+      return withParams(state, "country-map", { ...state.params["country-map"], country: action.country });
     case "customer":
-      return { ...state, customer: action.customer };
+      return withParams(state, "chat", action.customer ? { customer: action.customer } : {});
     case "nav":
       return { ...state, navOpen: action.open };
     case "picker":
@@ -88,19 +105,10 @@ export function frameReducer(state: FrameState, action: FrameAction): FrameState
       return { ...state, authOpen: action.open, navOpen: action.open ? false : state.navOpen };
     case "authenticated":
       return { ...state, role: action.role, signedIn: true, authOpen: false };
-    case "homeIdle":
-      return { ...state, homeIdle: action.idle };
+    case "idle":
+      if (action.idle) return { ...state, idleView: action.view };
+      return state.idleView === action.view ? { ...state, idleView: null } : state;
     case "openCity":
       return { ...state, openCity: action.city };
-    case "spoken": {
-      const next = state.signedIn
-        ? { ...state, prefill: action.text }
-        : { ...state, quickRequest: action.text };
-      return withView(next, state.role === "seller" ? "store" : "purchase");
-    }
-    case "prefillConsumed":
-      return { ...state, prefill: "" };
-    case "quickRequestConsumed":
-      return { ...state, quickRequest: "" };
   }
 }

@@ -1,20 +1,12 @@
-// Chrome that later parts of the interface provide. Plain data: fill a slot with its component
-// and the frame mounts it where it belongs; an empty slot draws nothing.
+// Chrome that features provide. Plain data: fill a slot with its component and the frame mounts
+// it where it belongs; an empty slot draws nothing.
 import type { ComponentType } from "react";
-import CityDrawerSlot from "../features/customers/drawer/CityDrawerSlot";
-import type { CustomerRef } from "../shared/views";
+import CityDrawerSlot, { type CityDrawerSlotProps } from "../features/customers/drawer/CityDrawerSlot";
 
 export interface BellSlotProps {
   signedIn: boolean;
   /** Makes "notifications" the current view. */
   onOpen(): void;
-}
-
-export interface CityDrawerSlotProps {
-  city: unknown;
-  role: "buyer" | "seller";
-  onClose(): void;
-  onCustomer(customer: CustomerRef): void;
 }
 
 export interface FrameSlots {

@@ -1,25 +1,27 @@
 import { useCallback } from "react";
-import type { FrameViewProps } from "../../app/viewProps";
-import { openCityWithCustomers } from "../customers/drawer/openCity";
-import { useCityList } from "../../shared/customers/hooks";
+import { useCityList } from "../../shared/customers";
 import type { CityRecord } from "../../shared/customers/types";
+import type { ViewContext } from "../../shared/views";
 import CountryMap from "./CountryMap";
 
 /** The country map as the frame mounts it, with the country's cities and the drawer wired up. */
-export default function CountryMapView({ country, openCity, forgetCountry }: FrameViewProps) {
+export default function CountryMapView({ params, openCity, setParams, back }: ViewContext<"country-map">) {
+  const country = params.country;
   const iso2 = country?.iso2 ?? "";
   const cities = useCityList(iso2);
-  const onCityClick = useCallback(
-    (record: CityRecord) => void openCityWithCustomers(record, iso2, openCity),
-    [iso2, openCity],
-  );
+  const onCityClick = useCallback((record: CityRecord) => openCity(record, iso2), [iso2, openCity]);
+  // Leaving the map forgets the country, so a restart opens on the home view.
+  const leave = useCallback(() => {
+    setParams({});
+    back();
+  }, [setParams, back]);
   return (
     <CountryMap
       countryName={country?.name ?? ""}
       iso2={iso2}
       cityData={cities}
       onCityClick={onCityClick}
-      onBack={forgetCountry}
+      onBack={leave}
     />
   );
 }

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { translate } from "../../shared/i18n";
 import { HomeScreen, type HomeScreenProps } from "./HomeScreen";
 import { ONBOARDED_KEY } from "./homeRules";
+import { queryWrapper } from "../../test/queries";
 import { makeServices } from "./testServices";
 
 function setup(over: Partial<HomeScreenProps> = {}) {
@@ -15,7 +16,7 @@ function setup(over: Partial<HomeScreenProps> = {}) {
     services: fake.services,
     ...over,
   };
-  const view = render(<HomeScreen {...props} />);
+  const view = render(<HomeScreen {...props} />, { wrapper: queryWrapper() });
   const rerender = (next: Partial<HomeScreenProps>) => view.rerender(<HomeScreen {...props} {...next} />);
   return { ...fake, props, view, rerender };
 }
@@ -140,9 +141,14 @@ describe("negotiation pills", () => {
 
   it("keeps the newest answer when an older one arrives late, and keeps it on failure", async () => {
     const { of, rerender } = setup();
+    await settle(() => of("fetchMyDeals")[0].resolve({ summary: { active_negotiations: 3, completed: 1 } }));
+    // A request still on its way is shared by a second activation until an answer is shown;
+    // from then on each activation asks anew and the newer request wins.
     rerender({ authed: false });
     rerender({ authed: true });
-    const [first, second] = of("fetchMyDeals");
+    rerender({ authed: false });
+    rerender({ authed: true });
+    const [, first, second] = of("fetchMyDeals");
     await settle(() =>
       second.resolve({ summary: { active_negotiations: 7, pending_action: 0, completed: 1 } }),
     );
@@ -152,7 +158,7 @@ describe("negotiation pills", () => {
     expect(screen.getByTestId("pill-negotiating")).toHaveTextContent("7");
     rerender({ authed: false });
     rerender({ authed: true });
-    await settle(() => of("fetchMyDeals")[2].reject(new Error("Gateway 500: down")));
+    await settle(() => of("fetchMyDeals")[3].reject(new Error("Gateway 500: down")));
     expect(screen.getByTestId("pill-negotiating")).toHaveTextContent("7");
   });
 
@@ -221,6 +227,8 @@ describe("digest", () => {
     },
   ])("with $real real sellers reads '$bar'", async ({ real, bar, detail }) => {
     const { last, of } = setup();
+    // Settled first: a refresh shares a request of the same kind that is still on its way.
+    await settle(() => last("fetchMyAlerts").resolve({ alerts: [] }));
     await settle(() =>
       last("fetchMyDigest").resolve({
         has_changes: true,

@@ -2,6 +2,7 @@ import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { translate } from "../../shared/i18n";
 import HomeView, { type HomeViewProps } from "./HomeView";
+import { queryWrapper } from "../../test/queries";
 import { makeServices } from "./testServices";
 
 // WebGL is not available here; the real globe is exercised in the browser tests.
@@ -31,7 +32,7 @@ function setup(over: Partial<HomeViewProps> = {}) {
     services: makeServices().services,
     ...over,
   };
-  render(<HomeView {...props} />);
+  render(<HomeView {...props} />, { wrapper: queryWrapper() });
   return props;
 }
 

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
+  spokenRequestTarget,
   dataUrlParts,
   drawingText,
   failureText,
@@ -84,4 +85,15 @@ describe("failure text", () => {
     { error: "read_failed", want: "read_failed" },
     { error: { message: "not an error" }, want: null },
   ])("$error", ({ error, want }) => expect(failureText(error)).toBe(want));
+});
+
+describe("spoken request", () => {
+  it.each([
+    { role: "buyer", signedIn: true, want: { view: "purchase", params: { prefill: "1000 laptops" } } },
+    { role: "buyer", signedIn: false, want: { view: "purchase", params: { quickRequest: "1000 laptops" } } },
+    { role: "seller", signedIn: false, want: { view: "store", params: { quickRequest: "1000 laptops" } } },
+    { role: "seller", signedIn: true, want: { view: "store", params: { prefill: "1000 laptops" } } },
+  ] as const)("$role signed in $signedIn goes to $want.view", ({ role, signedIn, want }) => {
+    expect(spokenRequestTarget(role, signedIn, "1000 laptops")).toEqual(want);
+  });
 });

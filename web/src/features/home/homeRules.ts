@@ -79,3 +79,18 @@ export function failureText(error: unknown): string | null {
   const text = error instanceof Error ? error.message : typeof error === "string" ? error : "";
   return text && text.length <= MAX_SHOWN_ERROR_CHARS ? text : null;
 }
+
+/**
+ * Where a spoken request goes: to the seller's store or the buyer's purchase view; a signed-in
+ * user's sentence fills the form, a guest's is broadcast as a quick request.
+ */
+export function spokenRequestTarget(
+  role: "buyer" | "seller",
+  signedIn: boolean,
+  text: string,
+): { view: "store" | "purchase"; params: { prefill: string } | { quickRequest: string } } {
+  return {
+    view: role === "seller" ? "store" : "purchase",
+    params: signedIn ? { prefill: text } : { quickRequest: text },
+  };
+}

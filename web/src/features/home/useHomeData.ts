@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { useQuery } from "@tanstack/react-query";
 import { CELEBRATION_MS } from "./homeRules";
 import type { Alert, Digest, HomeServices } from "./services";
 
@@ -19,74 +20,63 @@ export interface HomeData {
 
 const num = (v: unknown) => (typeof v === "number" && Number.isFinite(v) ? v : 0);
 
+export const homeQueryKeys = {
+  deals: ["home", "my-deals"] as const,
+  alerts: ["home", "my-alerts"] as const,
+  digest: ["home", "my-digest"] as const,
+};
+
 /**
- * Counts, alerts and digest of a signed-in user. Each kind drops an answer that arrives after the
- * view has gone or after a newer request of the same kind; failures leave what is shown.
+ * Counts, alerts and digest of a signed-in user, asked anew each time the screen becomes active.
+ * A newer request of a kind cancels the older one, whose answer is then dropped; failures leave
+ * what is shown.
  */
 export function useHomeData(services: HomeServices, active: boolean): HomeData {
-  const [summary, setSummary] = useState<Summary | null>(null);
-  const [alerts, setAlerts] = useState<Alert[]>([]);
-  const [digest, setDigest] = useState<Digest | null>(null);
-  const [celebrating, setCelebrating] = useState(false);
-  const previousCompleted = useRef<number | null>(null);
-  const generation = useRef({ deals: 0, alerts: 0, digest: 0 });
-  const mounted = useRef(true);
-  const pulseTimer = useRef(0);
-
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-      window.clearTimeout(pulseTimer.current);
-    };
-  }, []);
-
-  const latest = useCallback(
-    <T>(kind: "deals" | "alerts" | "digest", request: () => Promise<T>, apply: (value: T) => void) => {
-      const mine = ++generation.current[kind];
-      request().then(
-        (value) => {
-          if (mounted.current && generation.current[kind] === mine) apply(value);
-        },
-        () => {
-          /* silent: the element keeps its earlier content or stays away */
-        },
-      );
-    },
-    [],
-  );
-
-  const fetchAlerts = useCallback(
-    () =>
-      latest("alerts", services.fetchMyAlerts, (a) => setAlerts(Array.isArray(a?.alerts) ? a.alerts : [])),
-    [latest, services],
-  );
-  const fetchDigest = useCallback(
-    () => latest("digest", services.fetchMyDigest, (d) => setDigest(d ?? null)),
-    [latest, services],
-  );
+  // Fetched only when asked below, never on mount or by the query client on its own.
+  const deals = useQuery({ queryKey: homeQueryKeys.deals, queryFn: () => services.fetchMyDeals(), enabled: false });
+  const alerts = useQuery({ queryKey: homeQueryKeys.alerts, queryFn: () => services.fetchMyAlerts(), enabled: false });
+  const digest = useQuery({ queryKey: homeQueryKeys.digest, queryFn: () => services.fetchMyDigest(), enabled: false });
+  const { refetch: refetchDeals } = deals;
+  const { refetch: refetchAlerts } = alerts;
+  const { refetch: refetchDigest } = digest;
 
   useEffect(() => {
     if (!active) return;
-    latest("deals", services.fetchMyDeals, (answer) => {
-      const s = answer?.summary ?? {};
-      const completed = num(s.completed);
-      if (previousCompleted.current !== null && completed > previousCompleted.current) {
-        window.clearTimeout(pulseTimer.current);
-        setCelebrating(true);
-        pulseTimer.current = window.setTimeout(() => setCelebrating(false), CELEBRATION_MS);
-      }
-      previousCompleted.current = completed;
-      setSummary({ active: num(s.active_negotiations), pending: num(s.pending_action), completed });
-    });
-    fetchAlerts();
-    fetchDigest();
-  }, [active, latest, services, fetchAlerts, fetchDigest]);
+    void refetchDeals();
+    void refetchAlerts();
+    void refetchDigest();
+  }, [active, refetchDeals, refetchAlerts, refetchDigest]);
 
   const refreshDigest = useCallback(() => {
-    fetchDigest();
-    fetchAlerts();
-  }, [fetchDigest, fetchAlerts]);
+    void refetchDigest();
+    void refetchAlerts();
+  }, [refetchDigest, refetchAlerts]);
 
-  return { summary, alerts, digest, celebrating, refreshDigest };
+  // A later answer with more completed deals than the one before plays the celebration.
+  const [celebrating, setCelebrating] = useState(false);
+  const previousCompleted = useRef<number | null>(null);
+  const pulseTimer = useRef(0);
+  const s = deals.data?.summary;
+  const completed = s ? num(s.completed) : null;
+  useEffect(() => {
+    if (completed === null) return;
+    const before = previousCompleted.current;
+    previousCompleted.current = completed;
+    if (before === null || completed <= before) return;
+    window.clearTimeout(pulseTimer.current);
+    setCelebrating(true);
+    pulseTimer.current = window.setTimeout(() => setCelebrating(false), CELEBRATION_MS);
+  }, [completed, deals.dataUpdatedAt]);
+  useEffect(() => () => window.clearTimeout(pulseTimer.current), []);
+
+  const alertList = alerts.data?.alerts;
+  return {
+    summary: deals.data
+      ? { active: num(s?.active_negotiations), pending: num(s?.pending_action), completed: completed ?? 0 }
+      : null,
+    alerts: Array.isArray(alertList) ? alertList : [],
+    digest: digest.data ?? null,
+    celebrating,
+    refreshDigest,
+  };
 }

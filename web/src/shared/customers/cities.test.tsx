@@ -2,8 +2,8 @@ import { act, renderHook, waitFor } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { cityCustomersFromAnswer, cityRecordsFromAnswer } from "./cities";
 import { plainTypeLabel, roleTypeLabel, typeColor, typeIcon, CUSTOMER_TYPE_ORDER } from "./customerTypes";
-import { useCityDrawer, useCityList, useCountryStats } from "./hooks";
-import type { CityRecord } from "./types";
+import { queryWrapper } from "../../test/queries";
+import { useCityList, useCountryStats } from "./hooks";
 
 const t = (key: string) => `<${key}>`;
 
@@ -16,15 +16,6 @@ function deferred<T>() {
   });
   return { promise, resolve, reject };
 }
-
-const city = (cityName: string): CityRecord => ({
-  cityName,
-  lat: 0,
-  lng: 0,
-  customerType: "potential",
-  count: 1,
-  customers: [],
-});
 
 describe("customer types", () => {
   it.each([
@@ -71,7 +62,7 @@ describe("city answers", () => {
 describe("statistics hooks", () => {
   it("starts empty, then falls back to 175 synthetic rows when the service fails", async () => {
     const answer = deferred<unknown>();
-    const { result } = renderHook(() => useCountryStats(() => answer.promise));
+    const { result } = renderHook(() => useCountryStats(() => answer.promise), { wrapper: queryWrapper() });
     expect(result.current).toEqual([]);
     answer.reject(new Error("Gateway 503: down"));
     await waitFor(() => expect(result.current).toHaveLength(175));
@@ -82,6 +73,7 @@ describe("statistics hooks", () => {
     const load = (iso2: string) => answers[iso2].promise;
     const { result, rerender } = renderHook(({ iso2 }) => useCityList(iso2, load), {
       initialProps: { iso2: "FR" },
+      wrapper: queryWrapper(),
     });
     rerender({ iso2: "DE" });
     expect(result.current).toEqual([]);
@@ -91,39 +83,5 @@ describe("statistics hooks", () => {
     expect(result.current.map((c) => c.cityName)).toEqual(["Berlin"]);
     rerender({ iso2: "" });
     expect(result.current).toEqual([]);
-  });
-
-  it("shows a city at once and drops customers of a city no longer shown", async () => {
-    const answers: Record<string, ReturnType<typeof deferred<unknown>>> = { A: deferred(), B: deferred() };
-    const asked: unknown[] = [];
-    const load = (name: string, options: unknown) => {
-      asked.push([name, options]);
-      return answers[name].promise;
-    };
-    const { result } = renderHook(() => useCityDrawer("NG", load));
-    act(() => result.current.openCity(city("A")));
-    expect(result.current.city?.cityName).toBe("A");
-    act(() => result.current.openCity(city("B")));
-    await act(async () => answers.A.resolve({ items: [{ id: 1, name: "late", customer_type: "key" }] }));
-    expect(result.current.city).toMatchObject({ cityName: "B", customers: [] });
-    await act(async () => answers.B.resolve({ items: [{ id: 2, name: "Buyer B", customer_type: "new" }] }));
-    expect(result.current.city?.customers.map((c) => c.anonymousName)).toEqual(["Buyer B"]);
-    expect(asked[0]).toEqual(["A", { page: 1, pageSize: 20, iso2: "NG" }]);
-  });
-
-  it("keeps the city without customers on failure, and asks nothing without a country", async () => {
-    const failing = deferred<unknown>();
-    const { result } = renderHook(() => useCityDrawer("NG", () => failing.promise));
-    act(() => result.current.openCity(city("A")));
-    await act(async () => failing.reject(new Error("Gateway 500: x")));
-    expect(result.current.city).toMatchObject({ cityName: "A", customers: [] });
-
-    let calls = 0;
-    const none = renderHook(() => useCityDrawer("", () => (calls++, Promise.resolve({}))));
-    act(() => none.result.current.openCity(city("C")));
-    expect(none.result.current.city?.cityName).toBe("C");
-    expect(calls).toBe(0);
-    act(() => none.result.current.closeCity());
-    expect(none.result.current.city).toBeNull();
   });
 });

@@ -21,4 +21,4 @@ export {
   type CustomerType,
 } from "./customerTypes";
 export { cityCustomersFromAnswer, cityRecordsFromAnswer } from "./cities";
-export { useCityDrawer, useCityList, useCountryStats, useHotspots } from "./hooks";
+export { countryStatsQuery, customerQueryKeys, useCityList, useCountryStats, useHotspots } from "./hooks";

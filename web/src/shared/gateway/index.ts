@@ -37,5 +37,4 @@ export * from "./endpoints/sellerQuotes";
 export * from "./endpoints/negotiations";
 export * from "./endpoints/store";
 export * from "./endpoints/customers";
-export { AuthDialog, type AuthDialogProps } from "../../features/sign-in/AuthDialog";
 export { ACCESS_TOKEN_KEY, ANON_ID_KEY, LOGIN_EMAIL_KEY, REF_CODE_KEY, USER_ROLE_KEY } from "./keys";

@@ -1,11 +1,11 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, renderHook, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { translate } from "../../../shared/i18n";
 import type { CityCustomer, CityRecord } from "../../../shared/customers/types";
 import CityDrawer from "./CityDrawer";
 import { groupCustomers } from "./grouping";
-import { openCityWithCustomers } from "./openCity";
-import { setShownCity } from "./shownCity";
+import { queryWrapper } from "../../../test/queries";
+import { useCityCustomers } from "./useCityCustomers";
 
 const customer = (id: string, customerType: string, anonymousName = `Buyer ${id}`): CityCustomer => ({
   id,
@@ -103,46 +103,66 @@ describe("CityDrawer", () => {
   });
 });
 
+function deferred<T>() {
+  let resolve!: (value: T) => void;
+  let reject!: (error: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
+
+type Open = { city: CityRecord | null; iso2: string };
+
+function renderOpenCity(load: (city: string, options: unknown) => Promise<unknown>, first: Open) {
+  return renderHook(({ city, iso2 }: Open) => useCityCustomers(city, iso2, load), {
+    initialProps: first,
+    wrapper: queryWrapper(),
+  });
+}
+
 describe("opening a city", () => {
   it("shows the city at once, then its customers, and drops answers for a city no longer shown", async () => {
-    const shown: CityRecord[] = [];
-    const answers: Record<string, (v: unknown) => void> = {};
-    const load = (city: string) => new Promise<unknown>((resolve) => (answers[city] = resolve));
-    const a = openCityWithCustomers(record("A"), "NG", (c) => shown.push(c), load);
-    const b = openCityWithCustomers(record("B"), "NG", (c) => shown.push(c), load);
-    await act(async () => {
-      answers.A({ items: [{ id: 1, name: "late", customer_type: "key" }] });
-      answers.B({ items: [{ id: 2, name: "Ada", customer_type: "new" }] });
-      await Promise.all([a, b]);
-    });
-    expect(shown.map((c) => [c.cityName, c.customers.map((x) => x.anonymousName)])).toEqual([
+    const answers: Record<string, ReturnType<typeof deferred<unknown>>> = { A: deferred(), B: deferred() };
+    const asked: unknown[] = [];
+    const load = (name: string, options: unknown) => {
+      asked.push([name, options]);
+      return answers[name].promise;
+    };
+    const shown: [string, string[]][] = [];
+    const { result, rerender } = renderOpenCity(load, { city: record("A"), iso2: "NG" });
+    const note = () => shown.push([result.current!.cityName, result.current!.customers.map((c) => c.anonymousName)]);
+    note();
+    rerender({ city: record("B"), iso2: "NG" });
+    note();
+    await act(async () => answers.A.resolve({ items: [{ id: 1, name: "late", customer_type: "key" }] }));
+    expect(result.current).toMatchObject({ cityName: "B", customers: [] });
+    await act(async () => answers.B.resolve({ items: [{ id: 2, name: "Ada", customer_type: "new" }] }));
+    note();
+    expect(shown).toEqual([
       ["A", []],
       ["B", []],
       ["B", ["Ada"]],
     ]);
+    expect(asked[0]).toEqual(["A", { page: 1, pageSize: 20, iso2: "NG" }]);
   });
 
-  it("does not reopen a closed drawer, and asks nothing without a country", async () => {
-    const shown: string[] = [];
-    let resolve!: (v: unknown) => void;
-    const pending = openCityWithCustomers(
-      record("A"),
-      "NG",
-      (c) => shown.push(c.cityName),
-      () => new Promise((r) => (resolve = r)),
-    );
-    setShownCity(null);
-    resolve({ items: [] });
-    await pending;
-    expect(shown).toEqual(["A"]);
+  it("does not reopen a closed drawer, keeps the city on failure, and asks nothing without a country", async () => {
+    const answer = deferred<unknown>();
+    const { result, rerender } = renderOpenCity(() => answer.promise, { city: record("A"), iso2: "NG" });
+    rerender({ city: null, iso2: "NG" });
+    await act(async () => answer.resolve({ items: [{ id: 1, name: "late", customer_type: "key" }] }));
+    expect(result.current).toBeNull();
+
+    const failing = deferred<unknown>();
+    const failed = renderOpenCity(() => failing.promise, { city: record("A", [customer("9", "key")]), iso2: "NG" });
+    await act(async () => failing.reject(new Error("Gateway 500: x")));
+    expect(failed.result.current).toMatchObject({ cityName: "A", customers: [{ id: "9" }] });
 
     let asked = 0;
-    await openCityWithCustomers(
-      record("C"),
-      "",
-      (c) => shown.push(c.cityName),
-      () => (asked++, Promise.resolve({})),
-    );
+    const none = renderOpenCity(() => (asked++, Promise.resolve({})), { city: record("C"), iso2: "" });
+    expect(none.result.current?.cityName).toBe("C");
     expect(asked).toBe(0);
   });
 });

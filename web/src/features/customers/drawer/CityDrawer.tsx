@@ -1,10 +1,8 @@
-import { useEffect } from "react";
 import { MapPin } from "lucide-react";
 import { localeAccessor } from "../../../shared/i18n";
 import { plainTypeLabel, typeColor, typeIcon } from "../../../shared/customers/customerTypes";
 import type { CityCustomer, CityRecord } from "../../../shared/customers/types";
 import { groupCustomers } from "./grouping";
-import { setShownCity } from "./shownCity";
 import "./CityDrawer.css";
 
 export interface CityDrawerProps {
@@ -16,10 +14,6 @@ export interface CityDrawerProps {
 /** A customer location's customers, grouped by type, sliding in from the right. */
 export default function CityDrawer({ city, onClose, onCustomerClick }: CityDrawerProps) {
   const { t } = localeAccessor();
-  const shownName = city ? city.cityName : null;
-  useEffect(() => {
-    setShownCity(shownName);
-  }, [shownName]);
   if (!city) return null;
   const groups = groupCustomers(city.customers);
   return (

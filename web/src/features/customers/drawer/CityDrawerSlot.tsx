@@ -1,18 +1,21 @@
-import type { CityDrawerSlotProps } from "../../../app/slots";
+import type { CustomerRef } from "../../../shared/views";
 import type { CityCustomer, CityRecord } from "../../../shared/customers/types";
 import CityDrawer from "./CityDrawer";
+import { useCityCustomers } from "./useCityCustomers";
 
-const isCityRecord = (value: unknown): value is CityRecord =>
-  Boolean(value) &&
-  typeof value === "object" &&
-  typeof (value as CityRecord).cityName === "string" &&
-  Array.isArray((value as CityRecord).customers);
+export interface CityDrawerSlotProps {
+  /** The city the frame holds open, with the country it lies in; none keeps the drawer away. */
+  open: { city: CityRecord; iso2: string } | null;
+  onClose(): void;
+  onCustomer(customer: CustomerRef): void;
+}
 
 /** The drawer as the frame mounts it: choosing a customer makes it the frame's current one. */
-export default function CityDrawerSlot({ city, onClose, onCustomer }: CityDrawerSlotProps) {
+export default function CityDrawerSlot({ open, onClose, onCustomer }: CityDrawerSlotProps) {
+  const city = useCityCustomers(open?.city ?? null, open?.iso2 ?? "");
   return (
     <CityDrawer
-      city={isCityRecord(city) ? city : null}
+      city={city}
       onClose={onClose}
       onCustomerClick={(customer: CityCustomer) => onCustomer({ ...customer })}
     />

@@ -1,0 +1,58 @@
+// Every view the frame can show, as the features announce them. Adding a view means adding its
+// feature's manifest here; until a feature exists, a placeholder panel stands in for its view.
+import { countryMapManifest } from "../features/country-map/manifest";
+import { homeManifest } from "../features/home/manifest";
+import type { TranslationKey } from "../shared/i18n";
+import type { Illustration } from "../shared/ui";
+import {
+  BOTH_ROLES,
+  VIEW_IDS,
+  type AnyViewManifest,
+  type ManifestTable,
+  type Role,
+  type ViewId,
+  type ViewManifest,
+} from "../shared/views";
+
+const SELLER: readonly Role[] = ["seller"];
+const BUYER: readonly Role[] = ["buyer"];
+
+function placeholder<V extends ViewId>(
+  view: V,
+  labelKey: TranslationKey,
+  illustration: Illustration,
+  roles: readonly Role[] = BOTH_ROLES,
+): ViewManifest<V> {
+  return {
+    view,
+    labelKey,
+    illustration,
+    roles,
+    load: () => import("./PendingView").then((m) => ({ default: m.pendingView(labelKey, illustration) })),
+  };
+}
+
+const manifests: readonly AnyViewManifest[] = [
+  homeManifest,
+  countryMapManifest,
+  placeholder("categories", "nav_customers", "inbox"),
+  placeholder("chat", "chat_empty_title", "chat"),
+  placeholder("ai-agent", "ai_agent", "radar"),
+  placeholder("store", "supplier_store", "inbox", SELLER),
+  placeholder("find-customers", "nav_find_customers", "search", SELLER),
+  placeholder("purchase", "nav_inquiry", "search", BUYER),
+  placeholder("workbench", "nav_workbench", "inbox", SELLER),
+  placeholder("settings", "settings", "lock"),
+  placeholder("notifications", "notifications_title", "inbox"),
+];
+
+function byView(list: readonly AnyViewManifest[]): ManifestTable {
+  const table: Partial<Record<ViewId, AnyViewManifest>> = Object.fromEntries(list.map((m) => [m.view, m]));
+  const missing = VIEW_IDS.filter((id) => !table[id]);
+  if (missing.length > 0 || list.length !== VIEW_IDS.length) {
+    throw new Error(`every view needs exactly one manifest; missing: ${missing.join(", ") || "none"}`);
+  }
+  return table as ManifestTable;
+}
+
+export const viewManifests: ManifestTable = byView(manifests);
