@@ -79,15 +79,17 @@ writeFileSync(
   out("site.webmanifest"),
   `${JSON.stringify(
     {
-      name: "Tessam — Digital Employee Center",
+      name: "Tessam — 数字员工中心",
       short_name: "Tessam",
+      lang: "zh-CN",
       start_url: "./",
       display: "standalone",
+      orientation: "landscape-primary",
       background_color: NIGHT,
       theme_color: NIGHT,
       icons: [
-        { src: "icon-192.png", sizes: "192x192", type: "image/png" },
-        { src: "icon-512.png", sizes: "512x512", type: "image/png" },
+        { src: "./icon-192.png", sizes: "192x192", type: "image/png", purpose: "any" },
+        { src: "./icon-512.png", sizes: "512x512", type: "image/png", purpose: "any maskable" },
       ],
     },
     null,
