@@ -6,16 +6,23 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { Frame } from "./Frame";
 import { LAST_COUNTRY_KEY, LAST_VIEW_KEY, LAST_VIEW_TS_KEY } from "./lastView";
 import { resetStartupReadForTests } from "./useOutsideCommands";
-import type { AnyViewManifest } from "../shared/views";
+import type { AnyViewManifest, ViewContext } from "../shared/views";
 
 // These tests are about the frame's own rules; every view stands in as its pending panel so the
 // globe and the maps (and their requests) stay out of jsdom.
 vi.mock("./features", async (importOriginal) => {
   const real = await importOriginal<typeof import("./features")>();
-  const { pendingView } = await import("./PendingView");
+  const { createElement } = await import("react");
+  const { default: PendingView } = await import("./PendingView");
   const entries = Object.values(real.viewManifests).map((m: AnyViewManifest) => [
     m.view,
-    { ...m, load: async () => ({ default: pendingView(m.labelKey, m.illustration) }) },
+    {
+      ...m,
+      load: async () => ({
+        default: (context: ViewContext) =>
+          createElement(PendingView, { ...context, labelKey: m.labelKey, illustration: m.illustration }),
+      }),
+    },
   ]);
   return { viewManifests: Object.fromEntries(entries) };
 });

@@ -1,5 +1,6 @@
 // Every view the frame can show, as the features announce them. Adding a view means adding its
 // feature's manifest here; until a feature exists, a placeholder panel stands in for its view.
+import { createElement } from "react";
 import { countryMapManifest } from "../features/country-map/manifest";
 import { homeManifest } from "../features/home/manifest";
 import type { TranslationKey } from "../shared/i18n";
@@ -10,6 +11,7 @@ import {
   type AnyViewManifest,
   type ManifestTable,
   type Role,
+  type ViewContext,
   type ViewId,
   type ViewManifest,
 } from "../shared/views";
@@ -28,7 +30,10 @@ function placeholder<V extends ViewId>(
     labelKey,
     illustration,
     roles,
-    load: () => import("./PendingView").then((m) => ({ default: m.pendingView(labelKey, illustration) })),
+    load: () =>
+      import("./PendingView").then(({ default: PendingView }) => ({
+        default: (context: ViewContext<V>) => createElement(PendingView, { ...context, labelKey, illustration }),
+      })),
   };
 }
 
