@@ -1,5 +1,6 @@
-// The test host: the real program with the test page's table, told by the test where its page
-// reports, and with a command and an event of its own that the shipped host never has.
+// The main of the test hosts: the real program, told by the test where its page reports (or which
+// control token to use), and with a command and an event of its own that the shipped host never
+// has.
 #include "app/host_app.h"
 #include "bridge/events.h"
 
@@ -48,6 +49,8 @@ int main() {
     tessam::BuildSettings settings = tessam::builtInSettings();
     // The page learns where the test listens from its address.
     if (const char* query = std::getenv("TESSAM_TEST_START_QUERY")) settings.startQuery = query;
+    // A test that drives the real interface has no page of its own to hand it the token.
+    if (const char* token = std::getenv("TESSAM_TEST_CONTROL_TOKEN")) settings.controlToken = token;
     settings.commands.push_back(
         {"test.emit", tessam::Permission::AppOrigin, eventList, emitEvents});
     settings.events.push_back({"test-tick"});

@@ -90,9 +90,9 @@ void runHost(const BuildSettings& settings) {
         return run.bridge->handleMessage(uri, message);
     };
     config.onStarted = [&] {
-        std::string token;
+        std::string token = settings.controlToken;
         try {
-            token = makeControlToken();
+            if (token.empty()) token = makeControlToken();
         } catch (const std::exception& e) {
             fatal(e.what());
         }

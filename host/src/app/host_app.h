@@ -14,7 +14,8 @@ struct BuildSettings {
     std::string projectDir;   // the web project's folder on the build machine
     std::string devServerUrl; // non-empty in development builds
     bool webSandbox = true;
-    std::string startQuery; // test builds only: appended to the start page's address
+    std::string startQuery;   // test builds only: appended to the start page's address
+    std::string controlToken; // test builds only: this token instead of a fresh one
     // What the page may call and hear; a test build adds rows of its own.
     std::vector<Command> commands{hostCommands().begin(), hostCommands().end()};
     std::vector<EventSpec> events{hostEvents().begin(), hostEvents().end()};
