@@ -25,7 +25,8 @@ BridgeReply forbidden() {
 } // namespace
 
 BridgeReply Bridge::call(bool fromApp, const json& parsed) {
-    // Until a row says otherwise, every answer to another origin is the same refusal.
+    // Another origin hears the same refusal for a malformed call, an unknown command and a row it
+    // may not call, so it cannot learn which commands exist.
     if (!parsed.is_object() || !parsed.contains("cmd") || !parsed["cmd"].is_string()) {
         return fromApp ? failure("bad_message", "a call is {id, cmd, args}") : forbidden();
     }
