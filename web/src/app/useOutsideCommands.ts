@@ -1,7 +1,7 @@
 // Listens to everything outside the frame that may change it: control scripts through the global
 // entry points, window messages, the Ctrl+Shift shortcuts and the start-up read of the host.
 import { useEffect } from "react";
-import { readStartupControl } from "../shared/platform/bridge";
+import { debugLog, readStartupControl } from "../shared/platform/bridge";
 import {
   clickCountryCommands,
   setViewCommands,
@@ -70,7 +70,15 @@ export function useOutsideCommands(apply: (commands: FrameCommand[]) => void, ro
     startupReadStarted = true;
     const answers = readStartupControl();
     if (!answers) return;
-    void answers.view.then((text) => apply(startupViewCommands(text)));
-    void answers.country.then((answer) => apply(startupCountryCommands(answer)));
+    // The log lines come after the answer is applied, so a reader of the host's debug log knows
+    // the start-up read is over.
+    void answers.view.then((text) => {
+      apply(startupViewCommands(text));
+      void debugLog(`startup read: view=${text ?? ""}`);
+    });
+    void answers.country.then((answer) => {
+      apply(startupCountryCommands(answer));
+      void debugLog(`startup read: country=${JSON.stringify(answer ?? null)}`);
+    });
   }, [apply]);
 }

@@ -6,6 +6,7 @@ import {
   debugLog,
   insideDesktopHost,
   invokeHost,
+  onHostEvent,
   openExternal,
   readStartupControl,
   type HostBridge,
@@ -40,6 +41,35 @@ describe("insideDesktopHost and invokeHost", () => {
   it("passes the host's refusal on", async () => {
     installHost({ invoke: async () => Promise.reject(new Error("command refused")) });
     await expect(invokeHost("nope", {})).rejects.toThrow("command refused");
+  });
+});
+
+describe("onHostEvent", () => {
+  it("hands each event of its name to the handler until unsubscribed", () => {
+    const handlers = new Map<string, Set<(payload: unknown) => void>>();
+    installHost({
+      listen: (name, handler) => {
+        const set = handlers.get(name) ?? new Set();
+        set.add(handler);
+        handlers.set(name, set);
+        return () => set.delete(handler);
+      },
+    });
+    const emit = (name: string, payload: unknown) => handlers.get(name)?.forEach((h) => h(payload));
+    const seen: unknown[] = [];
+    const stop = onHostEvent("update-progress", (p) => seen.push(p));
+    emit("update-progress", { done: 1 });
+    emit("other", { done: 9 });
+    emit("update-progress", { done: 2 });
+    stop();
+    emit("update-progress", { done: 3 });
+    expect(seen).toEqual([{ done: 1 }, { done: 2 }]);
+  });
+
+  it("is a harmless subscription in a browser and with a host that sends no events", () => {
+    expect(() => onHostEvent("x", () => {})()).not.toThrow();
+    installHost();
+    expect(() => onHostEvent("x", () => {})()).not.toThrow();
   });
 });
 

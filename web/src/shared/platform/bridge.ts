@@ -16,6 +16,8 @@ export interface HostBridge {
   invoke(cmd: string, args: object): Promise<unknown>;
   openAddress?(url: string): Promise<unknown>;
   window?: Partial<HostWindow>;
+  /** Subscribes to an event the host sends; returns the function that ends the subscription. */
+  listen?(name: string, handler: (payload: unknown) => void): () => void;
 }
 
 declare global {
@@ -39,6 +41,16 @@ export async function invokeHost(cmd: string, args: object = {}): Promise<unknow
   const bridge = hostBridge();
   if (!bridge || typeof bridge.invoke !== "function") throw new Error("not inside the desktop host");
   return bridge.invoke(cmd, args);
+}
+
+/**
+ * Calls `handler` with the payload of every event `name` the host sends, in the order sent, until
+ * the returned function is called. In a browser nothing ever arrives.
+ */
+export function onHostEvent(name: string, handler: (payload: unknown) => void): () => void {
+  const listen = hostBridge()?.listen;
+  if (typeof listen !== "function") return () => {};
+  return listen(name, handler);
 }
 
 /** The host's window operations, or undefined in a browser. */

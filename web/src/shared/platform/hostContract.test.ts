@@ -23,7 +23,8 @@ const contract = JSON.parse(
 ) as HostContract;
 
 // Members of the injected bridge other than its two channels stand for one native command each.
-const BRIDGE_CHANNELS = ["invoke", "window"];
+// The call channel, the window operations and the event channel; no one command stands behind them.
+const BRIDGE_CHANNELS = ["invoke", "window", "listen"];
 const BRIDGE_METHOD_COMMANDS: Readonly<Record<string, string>> = { openAddress: "open_address" };
 
 function parse(path: string, text: string): ts.SourceFile {
@@ -136,6 +137,14 @@ describe("the host contract, page side", () => {
     const methods = interfaceMembers(bridgePath, "HostBridge").filter((m) => !BRIDGE_CHANNELS.includes(m));
     expect(methods.filter((m) => !(m in BRIDGE_METHOD_COMMANDS))).toEqual([]);
     expect(methods.map((m) => BRIDGE_METHOD_COMMANDS[m]).filter((c) => !commands.has(c))).toEqual([]);
+  });
+
+  it("subscribes only to events the host may send", () => {
+    const subscribed = sources.flatMap(({ text }) =>
+      [...text.matchAll(/onHostEvent\(\s*["'`]([^"'`]+)["'`]/g)].map((m) => m[1]),
+    );
+    const events = new Set<string>(contract.events);
+    expect(subscribed.filter((name) => !events.has(name))).toEqual([]);
   });
 
   it.each([
