@@ -1,6 +1,13 @@
 // The gateway calls the home screen makes, gathered in one object so tests can hand in their own.
-import { fetchMyAlerts, fetchMyDeals, fetchMyDigest, matchDrawing, matchImage } from "../../shared/gateway";
-import type { Alert, Digest, DrawingMatchAnswer, ImageMatchAnswer, MyDeals } from "../../shared/gateway";
+import { fetchMyDeals, matchImage, type ImageMatchAnswer, type MyDeals } from "../../shared/gateway";
+import {
+  fetchMyAlerts,
+  fetchMyDigest,
+  matchDrawing,
+  type Alert,
+  type Digest,
+  type DrawingMatchAnswer,
+} from "./queries";
 
 export type { Alert, Digest };
 

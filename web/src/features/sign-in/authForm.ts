@@ -1,7 +1,7 @@
 // The sign-in dialog's rules, kept apart from the component so they can be read and tested
 // on their own: which fields must be filled, and what a registration sends.
-import type { RegistrationRequest } from "../../shared/gateway/endpoints/account";
 import type { UserRole } from "../../shared/gateway/session";
+import type { RegistrationRequest } from "./queries";
 
 export type AuthTab = "register" | "login";
 

@@ -1,7 +1,6 @@
 // The sign-in dialog's submission: validation, the busy state, the banner with its shake, and
 // what happens after the gateway has answered.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { registerAccount, signIn } from "../../shared/gateway/endpoints/account";
 import { linkFunnelSession, reportFunnelEvent } from "../../shared/gateway/funnel";
 import { storeUserRole, toUserRole, type UserRole } from "../../shared/gateway/session";
 import type { TranslationKey } from "../../shared/i18n";
@@ -15,6 +14,7 @@ import {
   type AuthValues,
   type RegistrationChoices,
 } from "./authForm";
+import { registerAccount, signIn } from "./queries";
 
 export const SHAKE_MS = 500;
 

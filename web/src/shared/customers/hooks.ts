@@ -1,7 +1,7 @@
 import { useMemo } from "react";
 import { queryOptions, useQuery } from "@tanstack/react-query";
-import { fetchCountryCities, fetchCountryStats } from "../gateway";
 import { cityRecordsFromAnswer } from "./cities";
+import { fetchCountryCities, fetchCountryStats } from "./queries";
 import { statsFromAnswer } from "./serverStats";
 import { syntheticStats } from "./synthetic";
 import { hotspotRecords } from "./tiers";

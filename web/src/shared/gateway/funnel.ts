@@ -1,7 +1,7 @@
 // Usage funnel: a few events under the anonymous visitor id. Reporting must never disturb the
 // user, so every failure stops here as one console warning.
 import { anonymousId } from "./identity";
-import { postJson } from "./endpoints/request";
+import { postJson } from "./request";
 import { storedAccessToken } from "./session";
 
 const FUNNEL_TIMEOUT_MS = 5_000;

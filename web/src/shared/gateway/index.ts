@@ -1,5 +1,6 @@
-// The gateway client and session: everything the interface needs to talk to the service and
-// to know who the user is. Views import from here, never from the files behind it.
+// The gateway client and session: the transport, the session, the records and the endpoint
+// functions that more than one feature calls. A request only one feature makes lives in that
+// feature's queries.ts, built on the helpers exported here.
 export {
   API_PREFIX,
   DEFAULT_GATEWAY_URL,
@@ -9,20 +10,49 @@ export {
 } from "./config";
 export { GatewayError, gatewayAddress, gatewayRequest, type GatewayRequestOptions } from "./transport";
 export { failureDetail } from "./failureDetail";
-export * from "./records";
-export { defaultStrategy, mergeStrategy, STRATEGY_SECTIONS, type StrategyConfig } from "./strategy";
-export { idempotencyKeyFor, productPayload, type ProductForm } from "./productPayload";
+export { getJson, postJson, putJson, query, reportLanguage, segment } from "./request";
+export {
+  toActiveConnection,
+  toCascadeState,
+  toDealConfirmation,
+  toHumanConfirmation,
+  toNegotiationBoard,
+  toNegotiationDetail,
+  toNegotiationMessage,
+  toNegotiationNode,
+  type ActiveConnection,
+  type CascadeState,
+  type DealConfirmation,
+  type HumanConfirmation,
+  type NegotiationBoard,
+  type NegotiationDetail,
+  type NegotiationMessage,
+  type NegotiationNode,
+} from "./records";
+export {
+  defaultStrategy,
+  fetchStrategy,
+  mergeStrategy,
+  saveStrategy,
+  STRATEGY_SECTIONS,
+  type StrategyConfig,
+} from "./strategy";
+export { fetchMe, type AccountSummary } from "./account";
+export { fetchMyDeals, fetchNegotiationBoard, type DealSummary, type MyDeals } from "./negotiations";
+export { matchImage, type ImageMatchAnswer, type ImageMatchRequest } from "./match";
 export {
   isSignedIn,
   storedAccessToken,
   storedLoginEmail,
   storedUserRole,
+  storeSession,
   storeUserRole,
   tokenExpiry,
   toUserRole,
   type UserRole,
 } from "./session";
 export { anonymousId, referralCode } from "./identity";
+export { randomBase36, randomUuid } from "./random";
 export {
   linkFunnelSession,
   reportAppOpen,
@@ -30,11 +60,4 @@ export {
   reportInputRequirement,
   type FunnelEventName,
 } from "./funnel";
-export * from "./endpoints/account";
-export * from "./endpoints/home";
-export * from "./endpoints/inquiry";
-export * from "./endpoints/sellerQuotes";
-export * from "./endpoints/negotiations";
-export * from "./endpoints/store";
-export * from "./endpoints/customers";
 export { ACCESS_TOKEN_KEY, ANON_ID_KEY, LOGIN_EMAIL_KEY, REF_CODE_KEY, USER_ROLE_KEY } from "./keys";

@@ -1,5 +1,7 @@
-// The agent strategy and its client-side defaults. The gateway may answer with a partial config
-// (older accounts, sections it has never stored); the editors always need every field.
+// The agent strategy, its client-side defaults and its two requests, shared by the agent's editor
+// and the settings. The gateway may answer with a partial config (older accounts, sections it has
+// never stored); the editors always need every field.
+import { getJson, putJson } from "./request";
 
 export interface StrategyConfig {
   quotation: {
@@ -90,4 +92,14 @@ export function mergeStrategy(config: unknown): StrategyConfig {
     merged[section] = { ...merged[section], ...asObject(answer[section]) };
   }
   return merged as unknown as StrategyConfig;
+}
+
+export async function fetchStrategy(): Promise<StrategyConfig> {
+  const answer = await getJson<{ config?: unknown } | null>("/strategy");
+  return mergeStrategy(answer?.config);
+}
+
+export async function saveStrategy(config: StrategyConfig): Promise<StrategyConfig> {
+  const answer = await putJson<{ config?: unknown } | null>("/strategy", config);
+  return mergeStrategy(answer?.config);
 }

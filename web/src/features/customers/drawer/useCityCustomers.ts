@@ -1,8 +1,8 @@
 import { useMemo } from "react";
 import { useQuery } from "@tanstack/react-query";
-import { fetchCityCustomers } from "../../../shared/gateway";
 import { cityCustomersFromAnswer } from "../../../shared/customers/cities";
 import type { CityRecord } from "../../../shared/customers/types";
+import { fetchCityCustomers } from "../queries";
 
 type Load = (city: string, options: { page: number; pageSize: number; iso2?: string }) => Promise<unknown>;
 

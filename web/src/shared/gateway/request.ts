@@ -1,7 +1,7 @@
-// Small helpers shared by the endpoint functions.
-import { readStored } from "../../platform/storage";
-import { LANG_KEY } from "../keys";
-import { gatewayRequest, type GatewayRequestOptions } from "../transport";
+// Small helpers for endpoint functions, shared so every feature builds its requests the same way.
+import { readStored } from "../platform/storage";
+import { LANG_KEY } from "./keys";
+import { gatewayRequest, type GatewayRequestOptions } from "./transport";
 
 /**
  * A path segment made safe: ids come from answers and user input, and a "/" or "?" inside one

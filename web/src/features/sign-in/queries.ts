@@ -1,6 +1,5 @@
-// Registration, sign-in and the account summary.
-import { storeSession } from "../session";
-import { getJson, postJson } from "./request";
+// Registration and sign-in: the two requests that start a session.
+import { postJson, storeSession } from "../../shared/gateway";
 
 /** Body of a registration; every value as typed, untrimmed. */
 export interface RegistrationRequest {
@@ -28,13 +27,6 @@ export interface SignInAnswer {
   [field: string]: unknown;
 }
 
-export interface AccountSummary {
-  id: string | number;
-  email?: string;
-  company_name?: string | null;
-  contact_name?: string | null;
-}
-
 /**
  * A success without a token would leave the user "signed in" with nothing to sign requests with;
  * it is reported as a failure (empty text, so the dialog shows its own fallback).
@@ -58,8 +50,4 @@ export async function signIn(email: string, password: string): Promise<SignInAns
   );
   storeSession(answer.access_token, email);
   return answer;
-}
-
-export function fetchMe(): Promise<AccountSummary> {
-  return getJson<AccountSummary>("/auth/me");
 }

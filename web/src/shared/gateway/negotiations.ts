@@ -1,4 +1,6 @@
-// Summaries for the home screen.
+// The buyer's negotiations as a whole: the deals summary (home screen and customer categories) and
+// the negotiation board (AI agent and customer categories).
+import { toNegotiationBoard, type NegotiationBoard } from "./records";
 import { getJson } from "./request";
 
 export interface DealSummary {
@@ -19,31 +21,10 @@ export interface MyDeals {
   deals?: DealSummary[];
 }
 
-export interface Alert {
-  level?: string;
-  title?: string;
-  detail?: string;
-  action?: string;
-}
-
-export interface Digest {
-  has_changes?: boolean;
-  new_inquiries?: number;
-  new_quotes?: number;
-  new_deals?: number;
-  real_sellers?: number;
-  slot?: string;
-  baseline?: string;
-}
-
 export function fetchMyDeals(): Promise<MyDeals> {
   return getJson<MyDeals>("/negotiations/my-deals");
 }
 
-export function fetchMyAlerts(): Promise<{ alerts?: Alert[] }> {
-  return getJson<{ alerts?: Alert[] }>("/alerts/me");
-}
-
-export function fetchMyDigest(): Promise<Digest> {
-  return getJson<Digest>("/digest/me");
+export async function fetchNegotiationBoard(): Promise<NegotiationBoard> {
+  return toNegotiationBoard(await getJson("/negotiations"));
 }

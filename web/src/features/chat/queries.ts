@@ -1,21 +1,18 @@
-// Negotiations, their conversations, and what the counterparts agree on.
+// The conversation viewer's requests: one negotiation with its messages, the assist buttons,
+// the human confirmation, the counterpart's contact and the contract.
 import {
+  getJson,
+  postJson,
+  segment,
   toHumanConfirmation,
-  toNegotiationBoard,
   toNegotiationDetail,
   toNegotiationMessage,
   type HumanConfirmation,
-  type NegotiationBoard,
   type NegotiationDetail,
   type NegotiationMessage,
-} from "../records";
-import { getJson, postJson, segment } from "./request";
+} from "../../shared/gateway";
 
 type Id = string | number;
-
-export async function fetchNegotiationBoard(): Promise<NegotiationBoard> {
-  return toNegotiationBoard(await getJson("/negotiations"));
-}
 
 export async function fetchNegotiationDetail(id: Id): Promise<NegotiationDetail> {
   return toNegotiationDetail(await getJson(`/negotiations/${segment(id)}`));
@@ -86,12 +83,4 @@ export async function createContract(contract: ContractRequest): Promise<void> {
     currency: contract.currency,
     payment_terms: contract.paymentTerms,
   });
-}
-
-export async function rateNegotiation(
-  negotiationId: Id,
-  score: number,
-  comment: string | null,
-): Promise<void> {
-  await postJson("/ratings/negotiation", { negotiation_id: Number(negotiationId), score, comment });
 }

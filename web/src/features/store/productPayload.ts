@@ -1,6 +1,6 @@
 // The body of a product creation and the idempotency key that keeps a double click, or a retry
 // after a lost answer, from creating the same product twice.
-import { randomUuid, randomBase36 } from "./random";
+import { randomBase36, randomUuid } from "../../shared/gateway";
 
 export interface ProductForm {
   title: string;

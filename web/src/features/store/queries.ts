@@ -1,7 +1,6 @@
-// The supplier store, its products, and the agent strategy.
-import { idempotencyKeyFor, productPayload, type ProductForm } from "../productPayload";
-import { mergeStrategy, type StrategyConfig } from "../strategy";
-import { getJson, postJson, putJson, segment } from "./request";
+// The supplier store and its products.
+import { getJson, postJson, putJson, segment } from "../../shared/gateway";
+import { idempotencyKeyFor, productPayload, type ProductForm } from "./productPayload";
 
 type Id = string | number;
 
@@ -49,14 +48,4 @@ export function createProduct(form: ProductForm): Promise<Record<string, unknown
     body,
     headers: { "Idempotency-Key": idempotencyKeyFor(body) },
   });
-}
-
-export async function fetchStrategy(): Promise<StrategyConfig> {
-  const answer = await getJson<{ config?: unknown } | null>("/strategy");
-  return mergeStrategy(answer?.config);
-}
-
-export async function saveStrategy(config: StrategyConfig): Promise<StrategyConfig> {
-  const answer = await putJson<{ config?: unknown } | null>("/strategy", config);
-  return mergeStrategy(answer?.config);
 }

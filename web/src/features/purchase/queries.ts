@@ -1,6 +1,14 @@
-// Matching a need against the market, and purchase inquiries with their reports.
-import { toNegotiationBoard, type NegotiationBoard } from "../records";
-import { getJson, postJson, query, reportLanguage, segment } from "./request";
+// The purchase flow's requests: matching a need against the market, the inquiry with its quotes
+// and market report, and the sourcing preference capsule.
+import {
+  getJson,
+  postJson,
+  query,
+  reportLanguage,
+  segment,
+  toNegotiationBoard,
+  type NegotiationBoard,
+} from "../../shared/gateway";
 
 export async function startMatch(
   procurementText: string,
@@ -8,56 +16,6 @@ export async function startMatch(
 ): Promise<NegotiationBoard> {
   const body = { procurement_text: procurementText, quantity, currency: "CNY", top_k: 50 };
   return toNegotiationBoard(await postJson("/match/start", body, { timeoutMs: 60_000 }));
-}
-
-export interface ImageMatchRequest {
-  /** The file's base64 text, without the data-URL head. */
-  imageB64: string;
-  mimeType: string;
-  extraText?: string;
-  quantity?: number | null;
-  topK?: number;
-}
-
-export interface ImageMatchAnswer {
-  recognized_text?: string;
-  matches?: { product_id: string | number; rank?: number; score?: number; title?: string }[];
-  total?: number;
-  compute?: unknown;
-}
-
-export function matchImage(request: ImageMatchRequest): Promise<ImageMatchAnswer> {
-  const body = {
-    image_b64: request.imageB64,
-    mime_type: request.mimeType,
-    extra_text: request.extraText ? request.extraText : null,
-    quantity: request.quantity ?? null,
-    top_k: request.topK ?? 10,
-  };
-  return postJson<ImageMatchAnswer>("/match/image", body, { timeoutMs: 90_000 });
-}
-
-export interface DrawingMatchRequest {
-  imageB64: string;
-  mimeType: string;
-  quantity?: number | null;
-  topK?: number;
-}
-
-export interface DrawingMatchAnswer {
-  query_text?: string;
-  params?: Record<string, unknown>;
-}
-
-export function matchDrawing(request: DrawingMatchRequest): Promise<DrawingMatchAnswer> {
-  const body = {
-    image_b64: request.imageB64,
-    mime_type: request.mimeType,
-    drawing_text: null,
-    quantity: request.quantity ?? null,
-    top_k: request.topK ?? 10,
-  };
-  return postJson<DrawingMatchAnswer>("/match/drawing", body, { timeoutMs: 90_000 });
 }
 
 export interface BroadcastAnswer {

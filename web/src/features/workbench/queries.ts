@@ -1,5 +1,5 @@
-// The seller's side: quotes its agent made, and deal results awaiting its confirmation.
-import { getJson, postJson, segment } from "./request";
+// The seller workbench: quotes the seller's agent made, and deal results awaiting its confirmation.
+import { getJson, postJson, segment } from "../../shared/gateway";
 
 export interface SellerQuote {
   quote_id: string | number;
