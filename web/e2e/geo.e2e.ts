@@ -13,12 +13,12 @@ const src = (path: string) => JSON.stringify(join(webRoot, "src", path));
 const ENTRY = `
 import { useState } from "react";
 import { createRoot } from "react-dom/client";
-import CountryMap from ${src("geo/map/CountryMap.tsx")};
-import CityDrawer from ${src("geo/drawer/CityDrawer.tsx")};
-import HomeHeader from ${src("geo/weather/HomeHeader.tsx")};
-import { useWeatherClock } from ${src("geo/weather/useWeatherClock.ts")};
-import { echarts } from ${src("geo/map/echarts.ts")};
-import { setLanguage } from ${src("i18n/index.ts")};
+import CountryMap from ${src("features/country-map/CountryMap.tsx")};
+import CityDrawer from ${src("features/customers/drawer/CityDrawer.tsx")};
+import HomeHeader from ${src("features/home/header/HomeHeader.tsx")};
+import { useWeatherClock } from ${src("features/home/header/useWeatherClock.ts")};
+import { echarts } from ${src("features/country-map/echarts.ts")};
+import { setLanguage } from ${src("shared/i18n/index.ts")};
 
 const q = new URLSearchParams(location.search);
 const cities = JSON.parse(q.get("cities") ?? "[]");

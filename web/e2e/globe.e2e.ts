@@ -15,7 +15,9 @@ import {
 
 const ENTRY = `
 import { createRoot } from "react-dom/client";
-import HomeView from ${JSON.stringify(join(webRoot, "src", "home", "HomeView.tsx"))};
+import { QueryClientProvider } from "@tanstack/react-query";
+import HomeView from ${JSON.stringify(join(webRoot, "src", "features", "home", "HomeView.tsx"))};
+import { createQueryClient } from ${JSON.stringify(join(webRoot, "src", "shared", "gateway", "query.ts"))};
 const q = new URLSearchParams(location.search);
 const calls = [];
 window.__calls = calls;
@@ -23,6 +25,7 @@ const record = (name) => (...args) => calls.push([name, ...args]);
 const root = createRoot(document.getElementById("root"));
 window.__unmount = () => root.unmount();
 root.render(
+  <QueryClientProvider client={createQueryClient()}>
   <div style={{ width: "100vw", height: "100vh" }}>
     <HomeView
       hotspots={[]}
@@ -40,7 +43,8 @@ root.render(
       onRolePanelClick={record("role")}
       onAIPanelClick={record("ai")}
     />
-  </div>,
+  </div>
+  </QueryClientProvider>,
 );
 `;
 
