@@ -117,8 +117,21 @@ TEST_F(HostRestoreUnderXvfb, AViewSetBeforeARestartComesBackAndTheStartUpReadKee
         << "the interface never reported a view; host stderr:\n"
         << host.stderrText();
     EXPECT_EQ(viewsSince(from).front(), "settings");
-    // The start-up read answers "home" (nothing was set since this start). A later view set
-    // through the control channel shows the page has settled; "home" must not have come between.
+    // The interface logs the start-up read's answer once it has acted on it: the server's initial
+    // "home" (nothing was set since this start) must leave the restored view.
+    std::string tail;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            const std::string log = readUtf8File(kDebugLog).value_or("");
+            tail = log.size() > from ? log.substr(from) : "";
+            return tail.find("startup read: view=") != std::string::npos;
+        },
+        kPatience))
+        << "the start-up read never finished; debug log:\n"
+        << tail;
+    EXPECT_NE(tail.find("startup read: view=home\n"), std::string::npos) << tail;
+    EXPECT_EQ(join(viewsSince(from)), "settings");
+    // A view set through the control channel afterwards still arrives, with nothing between.
     EXPECT_EQ(setView("chat"), kOk);
     ASSERT_TRUE(pollUntil([&] { return viewsSince(from).back() == "chat"; }, kPatience))
         << join(viewsSince(from));
