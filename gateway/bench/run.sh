@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Throughput and p99 latency of report polling and the negotiation board under wrk, each printed
-# beside the same server's health endpoint measured in the same run; then start-up time.
+# Throughput and p99 latency of report polling (the interface polls an inquiry's report every 3 s)
+# and the negotiation board under wrk with 50 clients, each printed beside the same server's health
+# endpoint measured in the same run; then start-up time.
+#   BENCH_DB=:memory: (default) or file (a database file in a temporary folder)
 set -euo pipefail
 build=${1:?build folder}
 duration=${BENCH_SECONDS:-5}
-connections=${BENCH_CONNECTIONS:-16}
+connections=${BENCH_CONNECTIONS:-50}
 command -v wrk >/dev/null || { echo "wrk is missing: make setup"; exit 1; }
 
 # The first line the gateway prints names its address; reading it waits exactly until it listens.
-exec {gateway_out}< <(exec "$build/tessam-gateway" --port 0 --db :memory:)
+db_args=(--db :memory:)
+if [ "${BENCH_DB:-:memory:}" = file ]; then
+  data=$(mktemp -d)
+  db_args=(--data-dir "$data")
+fi
+exec {gateway_out}< <(exec "$build/tessam-gateway" --port 0 "${db_args[@]}")
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+trap 'kill "$pid" 2>/dev/null || true; [ -n "${data:-}" ] && rm -rf "$data"' EXIT
 read -r line <&"$gateway_out"
 base=${line#listening on }
 api="$base/api/v1"
@@ -24,7 +31,7 @@ curl -sf -XPOST "$api/match/start" -H "Authorization: Bearer $token" \
   -d '{"procurement_text":"LED灯泡","quantity":5000}' >/dev/null
 
 run() { # name path [auth]
-  local args=(-t2 -c"$connections" -d"${duration}s" --latency)
+  local args=(-t2 -c"$connections" -d"${duration}s" --latency --timeout 10s)
   [ -n "${3:-}" ] && args+=(-H "Authorization: Bearer $token")
   local result rps p99
   result=$(wrk "${args[@]}" "$base$2")
@@ -43,4 +50,4 @@ for row in "report-polling /api/v1/inquiry/$inquiry/report?lang=zh" "negotiation
     'BEGIN { printf "%-22s %10s req/s  p99 %8s  throughput %.2fx of health, p99 %.2fx of health\n", n, r, p, r/hr, pm/hm }'
 done
 
-"$build/gateway_bench_startup" 10000
+[ -x "$build/gateway_bench_startup" ] && "$build/gateway_bench_startup" 10000

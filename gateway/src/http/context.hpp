@@ -21,6 +21,8 @@ struct Settings {
     bool pngTextRecognizer = false; // reads a PNG's "tessam:text" chunk as what the picture shows
     // Requests served at once; each keep-alive connection holds one while it is open.
     std::size_t workers = 64;
+    // Requests handled at once, the rest queue in arrival order; 0: two per core (at least four).
+    std::size_t concurrentRequests = 0;
 };
 
 std::vector<std::string> defaultCorsOrigins(const std::string& appOrigin);

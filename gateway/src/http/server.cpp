@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <sys/socket.h>
 #include <thread>
 
 namespace tessam::http {
@@ -16,7 +17,9 @@ void sendError(httplib::Response& res, int status, const std::string& detail) {
 }
 
 httplib::Server::Handler Router::wrap(Handler h) {
-    return [h = std::move(h), &ctx = ctx_](const httplib::Request& req, httplib::Response& res) {
+    return [h = std::move(h), &ctx = ctx_, &gate = gate_](const httplib::Request& req,
+                                                          httplib::Response& res) {
+        Gate::Pass pass(gate);
         try {
             json body = h(req, ctx);
             res.status = 200;
@@ -80,13 +83,28 @@ bool allowOrigin(const Settings& settings, const httplib::Request& req, httplib:
 }
 } // namespace
 
-Gateway::Gateway(Settings settings) : ctx_(std::make_unique<Context>(std::move(settings))) {
+namespace {
+std::size_t admitted(const Settings& s) {
+    if (s.concurrentRequests > 0) return s.concurrentRequests;
+    // Two per core: one can run while the other waits for SQLite or its answer goes out; more
+    // only time-slice the cores and stretch the tail.
+    return std::max(4u, 2 * std::thread::hardware_concurrency());
+}
+} // namespace
+
+Gateway::Gateway(Settings settings)
+    : ctx_(std::make_unique<Context>(std::move(settings))), gate_(admitted(ctx_->settings)) {
     auto& ctx = *ctx_;
     server_.set_payload_max_length(ctx.settings.maxBodyBytes);
     server_.set_keep_alive_max_count(1000);
     // Answers go out as header and body writes; without this, Nagle's algorithm and delayed ACKs
     // hold every keep-alive answer back by tens of milliseconds.
     server_.set_tcp_nodelay(true);
+    // Remember the listening socket so bind() can give it a longer queue (see there).
+    server_.set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listenSocket_ = sock;
+    });
     // Each keep-alive connection holds a worker for as long as it stays open, so a connection
     // beyond the pool waits for another to close: there are enough for the interface's parallel
     // polling plus a load test of 50 clients. Readers do not wait for each other in the store.
@@ -122,7 +140,7 @@ Gateway::Gateway(Settings settings) : ctx_(std::make_unique<Context>(std::move(s
             sendError(res, 500, "internal error");
         });
 
-    Router router(server_, ctx);
+    Router router(server_, ctx, gate_);
     routes::registerAll(router);
 }
 
@@ -131,8 +149,13 @@ Gateway::~Gateway() {
 }
 
 int Gateway::bind(int port) {
-    if (port == 0) return server_.bind_to_any_port("127.0.0.1");
-    return server_.bind_to_port("127.0.0.1", port) ? port : -1;
+    const int bound = port == 0 ? server_.bind_to_any_port("127.0.0.1")
+                                : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
+    // The library listens with a queue of 5 connections. Clients that reconnect together (every
+    // keep-alive connection is closed after the same number of requests) overflow it, and a
+    // dropped connection attempt is retried by the client's kernel only a second later.
+    if (bound > 0 && listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);
+    return bound;
 }
 
 bool Gateway::serve() {

@@ -3,6 +3,7 @@
 
 #include "http/body.hpp"
 #include "http/context.hpp"
+#include "http/gate.hpp"
 
 #include <atomic>
 #include <functional>
@@ -18,7 +19,8 @@ using Handler = std::function<json(const httplib::Request&, Context&)>;
 
 class Router {
 public:
-    Router(httplib::Server& server, Context& ctx) : server_(server), ctx_(ctx) {}
+    Router(httplib::Server& server, Context& ctx, Gate& gate)
+        : server_(server), ctx_(ctx), gate_(gate) {}
     void get(const std::string& pattern, Handler h);
     void post(const std::string& pattern, Handler h);
     void put(const std::string& pattern, Handler h);
@@ -30,6 +32,7 @@ private:
     httplib::Server::Handler wrap(Handler h);
     httplib::Server& server_;
     Context& ctx_;
+    Gate& gate_;
 };
 
 void sendError(httplib::Response& res, int status, const std::string& detail);
@@ -52,10 +55,12 @@ public:
 private:
     enum class Phase { Idle, Serving };
     std::unique_ptr<Context> ctx_;
+    Gate gate_;
     httplib::Server server_;
     std::mutex phaseMutex_;
     Phase phase_ = Phase::Idle;
     bool stopRequested_ = false;
+    int listenSocket_ = -1;
     std::atomic<bool> finished_{false};
 };
 
