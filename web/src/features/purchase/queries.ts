@@ -46,8 +46,6 @@ export function broadcastAnonymousInquiry(text: string): Promise<AnonymousBroadc
   );
 }
 
-type Row = Record<string, unknown>;
-
 export interface InquiryReport {
   status?: string;
   coverage?: { fanout?: number; pending?: number; quoted?: number; response_rate?: number };
@@ -72,10 +70,22 @@ export interface InquiryReport {
   advisor?: {
     verdict?: { level?: string; label?: string; headline?: string; detail?: string };
     funnel?: { scanned?: number; matched?: number; quoted?: number; recommended?: number };
-    top_candidates?: Row[];
-    strategy?: { key?: string; title?: string; advice?: string };
+    top_candidates?: TopCandidate[];
+    strategy?: { key?: string; title?: string; advice?: string }[];
     risks?: { level?: string; title?: string; advice?: string }[];
   };
+}
+
+export interface TopCandidate {
+  role?: string;
+  label?: string;
+  synthetic?: boolean;
+  price?: number | null;
+  supplier?: string;
+  trust?: number | null;
+  moq?: number | null;
+  lead_time_days?: number | null;
+  reason?: string;
 }
 
 export function fetchPublicInquiryReport(token: string): Promise<InquiryReport> {
@@ -94,14 +104,18 @@ export interface InquiryQuote {
   unit_price?: number;
   moq?: number;
   lead_time_days?: number;
-  trust_score?: number;
+  trust_score?: number | null;
   match_score?: number;
   is_synth?: boolean;
   seller_confirmed?: boolean;
 }
 
-export function fetchInquiry(id: string | number): Promise<{ quotes?: InquiryQuote[] }> {
-  return getJson<{ quotes?: InquiryQuote[] }>(`/inquiry/${segment(id)}`);
+export interface InquiryDetail {
+  quotes?: InquiryQuote[];
+}
+
+export function fetchInquiry(id: string | number): Promise<InquiryDetail> {
+  return getJson<InquiryDetail>(`/inquiry/${segment(id)}`);
 }
 
 export function fetchInquiryReport(id: string | number): Promise<InquiryReport> {
