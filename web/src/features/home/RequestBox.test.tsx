@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { GatewayError } from "../../shared/gateway";
 import { translate, type TranslationKey } from "../../shared/i18n";
 import { RequestBox, type RequestBoxProps } from "./RequestBox";
 import { makeServices } from "./testServices";
@@ -189,6 +190,18 @@ describe("photo and drawing", () => {
     expect(paste.defaultPrevented).toBe(true);
     await waitFor(() => expect(of("matchImage")).toHaveLength(1));
     expect(props.onLogin).not.toHaveBeenCalled();
+  });
+
+  it("opens the sign-in dialog instead of an error when a guest's picture needs an account", async () => {
+    const { of, last, props } = setup({ authed: false });
+    fireEvent.drop(screen.getByTestId("request-bar"), { dataTransfer: { files: [fileOf(10, "image/png")] } });
+    await waitFor(() => expect(of("matchImage")).toHaveLength(1));
+    await act(async () =>
+      last("matchImage").reject(new GatewayError("Gateway 401: Not authenticated", 401, "Not authenticated", true)),
+    );
+    expect(props.onLogin).toHaveBeenCalledTimes(1);
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(screen.queryByText(translate("gateway_auth_expired"))).toBeNull();
   });
 
   it("shows the drop hint while dragging and analyses the first dropped file", async () => {

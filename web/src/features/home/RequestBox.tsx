@@ -38,7 +38,7 @@ export function RequestBox({
     setText(recognised);
     setSource(kind);
   }, []);
-  const { busy, error, setError, analyse } = useAnalysis(services, onResult);
+  const { busy, error, setError, analyse } = useAnalysis(services, onResult, onLogin);
 
   useEffect(() => {
     const timer = window.setInterval(() => setPosition((p) => (p + 1) % 6), ROTATION_MS);

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { needsSignIn } from "../../shared/gateway";
 import { translate } from "../../shared/i18n";
 import { dataUrlParts, drawingText, failureText, imageFileProblem } from "./homeRules";
 import type { HomeServices } from "./services";
@@ -29,14 +30,17 @@ export interface Analysis {
 export function useAnalysis(
   services: HomeServices,
   onResult: (text: string, kind: AnalysisKind) => void,
+  onSignInRequired: () => void,
 ): Analysis {
   const [busy, setBusy] = useState<AnalysisKind | null>(null);
   const [error, setError] = useState<string | null>(null);
   const alive = useRef(true);
   const deliver = useRef(onResult);
+  const askSignIn = useRef(onSignInRequired);
   useEffect(() => {
     deliver.current = onResult;
-  }, [onResult]);
+    askSignIn.current = onSignInRequired;
+  }, [onResult, onSignInRequired]);
   useEffect(() => {
     alive.current = true;
     return () => {
@@ -68,7 +72,10 @@ export function useAnalysis(
             if (alive.current) deliver.current(text, kind);
           },
           (failure: unknown) => {
-            if (alive.current) setError(failureText(failure) ?? translate("home_upload_failed"));
+            if (!alive.current) return;
+            // A guest asked for something that needs an account: the answer is the sign-in dialog.
+            if (needsSignIn(failure)) askSignIn.current();
+            else setError(failureText(failure) ?? translate("home_upload_failed"));
           },
         )
         .finally(() => {

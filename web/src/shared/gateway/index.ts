@@ -8,7 +8,7 @@ export {
   gatewayBaseAddress,
   publicWebAddress,
 } from "./config";
-export { GatewayError, gatewayAddress, gatewayRequest, type GatewayRequestOptions } from "./transport";
+export { GatewayError, gatewayAddress, gatewayRequest, needsSignIn, type GatewayRequestOptions } from "./transport";
 export { failureDetail } from "./failureDetail";
 export { getJson, postJson, putJson, query, reportLanguage, segment } from "./request";
 export {

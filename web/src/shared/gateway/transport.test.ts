@@ -3,7 +3,7 @@ import { setLanguage } from "../i18n";
 import { API_PREFIX, gatewayBaseAddress } from "./config";
 import { installFakeFetch, installHangingFetch, type FakeReply } from "./fakeFetch";
 import { ACCESS_TOKEN_KEY, LOGIN_EMAIL_KEY } from "./keys";
-import { GatewayError, gatewayRequest, type GatewayRequestOptions } from "./transport";
+import { GatewayError, gatewayRequest, needsSignIn, type GatewayRequestOptions } from "./transport";
 
 const API = gatewayBaseAddress + API_PREFIX;
 
@@ -186,19 +186,30 @@ describe("gatewayRequest: failure statuses", () => {
   });
 
   it.each([
-    { lang: "en", text: "Session expired, please sign in again", stored: true },
-    { lang: "zh", text: "会话已过期，请重新登录", stored: true },
-    { lang: "en", text: "Session expired, please sign in again", stored: false },
-  ])("ends the session on a 401 ($lang, token stored: $stored)", async ({ lang, text, stored }) => {
+    { lang: "en", text: "Session expired, please sign in again" },
+    { lang: "zh", text: "会话已过期，请重新登录" },
+  ])("ends the session on a 401 with a token held ($lang)", async ({ lang, text }) => {
     await setLanguage(lang);
-    if (stored) localStorage.setItem(ACCESS_TOKEN_KEY, "gone");
+    localStorage.setItem(ACCESS_TOKEN_KEY, "gone");
     localStorage.setItem(LOGIN_EMAIL_KEY, "a@b.co");
     const seen = installFakeFetch({ status: 401, body: '{"detail":"expired"}' });
     const error = await failureOf(gatewayRequest("/auth/me"));
     expect(error.message).toBe(text);
+    expect(needsSignIn(error)).toBe(false);
     expect(localStorage.getItem(ACCESS_TOKEN_KEY)).toBeNull();
     expect(localStorage.getItem(LOGIN_EMAIL_KEY)).toBeNull();
     expect(seen).toHaveLength(1);
+  });
+
+  it("asks for sign-in, not a session that never was, on a 401 without a token", async () => {
+    await setLanguage("en");
+    const seen = installFakeFetch({ status: 401, body: '{"detail":"Not authenticated"}' });
+    const error = await failureOf(gatewayRequest("/match/image", { method: "POST" }));
+    expect(needsSignIn(error)).toBe(true);
+    expect(error.message).toBe("Gateway 401: Not authenticated");
+    expect((error as GatewayError).status).toBe(401);
+    expect(seen).toHaveLength(1);
+    expect(seen[0].headers.has("Authorization")).toBe(false);
   });
 });
 

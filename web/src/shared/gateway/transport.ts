@@ -18,25 +18,30 @@ export interface GatewayRequestOptions extends RequestInit {
 export class GatewayError extends Error {
   readonly status: number;
   readonly detail: string;
-  constructor(message: string, status: number, detail: string) {
+  /** The call needs an account and none was signed in: the answer is the sign-in dialog. */
+  readonly signInRequired: boolean;
+  constructor(message: string, status: number, detail: string, signInRequired = false) {
     super(message);
     this.name = "GatewayError";
     this.status = status;
     this.detail = detail;
+    this.signInRequired = signInRequired;
   }
+}
+
+/** Whether a failure means "sign in first" rather than something to show as text. */
+export function needsSignIn(failure: unknown): boolean {
+  return failure instanceof GatewayError && failure.signInRequired;
 }
 
 export function gatewayAddress(path: string): string {
   return path.startsWith("http") ? path : gatewayBaseAddress + API_PREFIX + path;
 }
 
-function requestHeaders(callerHeaders: HeadersInit | undefined, skipAuth: boolean): Headers {
+function requestHeaders(callerHeaders: HeadersInit | undefined, token: string | null): Headers {
   const headers = new Headers({ "Content-Type": "application/json" });
   new Headers(callerHeaders).forEach((value, name) => headers.set(name, value));
-  if (!skipAuth) {
-    const token = readStored(ACCESS_TOKEN_KEY);
-    if (token) headers.set("Authorization", `Bearer ${token}`);
-  }
+  if (token) headers.set("Authorization", `Bearer ${token}`);
   return headers;
 }
 
@@ -78,14 +83,20 @@ export async function gatewayRequest<T = unknown>(
 ): Promise<T> {
   const { timeoutMs = DEFAULT_TIMEOUT_MS, skipAuth = false, headers, signal, ...init } = options;
   const bound = deadline(timeoutMs, signal);
+  const token = skipAuth ? null : readStored(ACCESS_TOKEN_KEY);
   try {
     const response = await fetch(gatewayAddress(path), {
       ...init,
-      headers: requestHeaders(headers, skipAuth),
+      headers: requestHeaders(headers, token),
       signal: bound.signal,
     });
     if (response.status === 401 && !skipAuth) {
-      // The token is spent whether or not one was sent; a retry could only fail the same way.
+      if (!token) {
+        // Nobody was signed in, so no session expired: the caller offers the sign-in dialog.
+        const detail = failureDetail(await failureText(response));
+        throw new GatewayError(`Gateway 401: ${detail}`, 401, detail, true);
+      }
+      // The token is spent; a retry could only fail the same way.
       removeStored(ACCESS_TOKEN_KEY);
       removeStored(LOGIN_EMAIL_KEY);
       throw new GatewayError(translate("gateway_auth_expired"), 401, "");
