@@ -168,7 +168,10 @@ export function PreferenceCapsule({ signedIn }: PreferenceCapsuleProps) {
             <span data-pool-value="">{pool}%</span>
           </div>
           {record?.pool_hint ? (
-            <p className={`pref-pool-hint${poolWarns(pool) ? " pref-pool-hint--warn" : ""}`} data-pool-hint="">
+            <p
+              className={`pref-pool-hint${poolWarns(pool) ? " pref-pool-hint--warn" : ""}`}
+              data-pool-hint=""
+            >
               {record.pool_hint}
             </p>
           ) : null}

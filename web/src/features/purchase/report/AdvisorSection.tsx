@@ -79,8 +79,8 @@ function Candidate({ candidate, money }: { candidate: TopCandidate; money: Money
         {candidate.synthetic ? t("pr_trust_sim", { n: trust }) : t("pr_trust_score", { n: trust })}
       </div>
       <div className="mr-candidate__terms">
-        {t("pr_moq")} {groupDigits(candidate.moq, lang)} · {t("pr_lead_time")} {candidate.lead_time_days ?? "—"}{" "}
-        {t("pr_days")}
+        {t("pr_moq")} {groupDigits(candidate.moq, lang)} · {t("pr_lead_time")}{" "}
+        {candidate.lead_time_days ?? "—"} {t("pr_days")}
       </div>
       {candidate.reason ? <p className="mr-candidate__reason">{candidate.reason}</p> : null}
     </div>

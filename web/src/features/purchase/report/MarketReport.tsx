@@ -41,7 +41,12 @@ export function MarketReport(props: MarketReportProps) {
 
       <div className="mr-title-row" data-section="title">
         <h2 className="mr-title">{t("pr_report_title")}</h2>
-        <button type="button" className="mr-export" title={t("pr_export_hint")} onClick={() => window.print()}>
+        <button
+          type="button"
+          className="mr-export"
+          title={t("pr_export_hint")}
+          onClick={() => window.print()}
+        >
           {t("pr_export_pdf")}
         </button>
       </div>

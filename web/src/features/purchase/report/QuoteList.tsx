@@ -17,7 +17,9 @@ export function QuoteList({ quotes, currency, lang, t }: QuoteListProps) {
       <ul className="mr-quotes">
         {quotes.map((quote, i) => (
           <li key={`${quote.quote_id}-${i}`} className="mr-quote" data-quote={quote.quote_id}>
-            <div className="mr-quote__price mr-gold">{formatUnitPrice(quote.unit_price, currency, lang, t)}</div>
+            <div className="mr-quote__price mr-gold">
+              {formatUnitPrice(quote.unit_price, currency, lang, t)}
+            </div>
             <div className="mr-quote__body">
               <div className="mr-quote__title">
                 {quote.product_title}
@@ -31,14 +33,17 @@ export function QuoteList({ quotes, currency, lang, t }: QuoteListProps) {
                 {quote.trust_score != null ? (
                   <>
                     {" "}
-                    <span className={`mr-trust mr-trust--${trustBand(quote.trust_score)}`} data-trust={trustBand(quote.trust_score)}>
+                    <span
+                      className={`mr-trust mr-trust--${trustBand(quote.trust_score)}`}
+                      data-trust={trustBand(quote.trust_score)}
+                    >
                       {t("pr_trust_score", { n: Math.round(quote.trust_score) })}
                     </span>
                   </>
                 ) : null}
                 {" · "}
-                {t("pr_moq")} {groupDigits(quote.moq, lang)} · {t("pr_lead_time")} {quote.lead_time_days ?? "—"}{" "}
-                {t("pr_days")}
+                {t("pr_moq")} {groupDigits(quote.moq, lang)} · {t("pr_lead_time")}{" "}
+                {quote.lead_time_days ?? "—"} {t("pr_days")}
               </div>
             </div>
           </li>

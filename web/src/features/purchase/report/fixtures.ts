@@ -1,0 +1,105 @@
+import type { InquiryDetail, InquiryReport } from "../queries";
+
+export const fullReport: InquiryReport = {
+  status: "completed",
+  coverage: { fanout: 120, pending: 3, quoted: 40, response_rate: 0.456 },
+  price: {
+    min: 10,
+    max: 30.5,
+    mean: 18.25,
+    median: 17,
+    distribution: [
+      { range: "10-15", count: 8 },
+      { range: "15-20", count: 2 },
+      { range: "20-31", count: 0 },
+    ],
+  },
+  tiers: {
+    "low_match(<0.5)": { count: 5, mean: 12 },
+    premium: { count: 1, mean: null },
+    "high_match(>=0.7)": { count: 9, mean: 21.5 },
+  },
+  note: "Prices include VAT",
+  moq: { median: 1000 },
+  lead_time_days: { median: 15 },
+  provenance: {
+    has_synthetic: true,
+    synthetic_only: false,
+    quotes_synthetic: 3,
+    quotes_total: 40,
+    platform_real_sellers: 4,
+  },
+  advisor: {
+    verdict: {
+      level: "caution",
+      label: "Caution",
+      headline: "Thin supply",
+      detail: "Few suppliers fit well",
+    },
+    funnel: { scanned: 200, matched: 50, quoted: 40, recommended: 1 },
+    top_candidates: [
+      {
+        role: "best_price",
+        label: "Lowest price",
+        synthetic: true,
+        price: 10,
+        supplier: "Acme Lights",
+        trust: 61.4,
+        moq: 2500,
+        lead_time_days: 12,
+        reason: "Cheapest with fair trust",
+      },
+    ],
+    strategy: [{ key: "anchor", title: "Anchor low", advice: "Open at the minimum" }],
+    risks: [{ level: "high", title: "Thin market", advice: "Keep a second source" }],
+  },
+};
+
+export const quotes: InquiryDetail = {
+  quotes: [
+    {
+      quote_id: "q1",
+      unit_price: 10,
+      product_title: "LED bulb 9W",
+      is_synth: true,
+      seller_confirmed: false,
+      seller_name: "Acme Lights",
+      match_score: 0.874,
+      trust_score: 80,
+      moq: 2500,
+      lead_time_days: 12,
+    },
+    {
+      quote_id: "q2",
+      unit_price: 12.5,
+      product_title: "LED bulb 10W",
+      is_synth: false,
+      seller_confirmed: true,
+      seller_name: "Bright Co",
+      match_score: 0.6,
+      trust_score: 79.6,
+      moq: 100,
+      lead_time_days: 7,
+    },
+    {
+      quote_id: "q3",
+      unit_price: 9,
+      product_title: "LED bulb 8W",
+      seller_name: "Cheap Ltd",
+      match_score: 0.4,
+      trust_score: 49,
+      moq: 50,
+      lead_time_days: 30,
+    },
+    {
+      quote_id: "q4",
+      unit_price: 11,
+      product_title: "LED bulb unrated",
+      seller_name: "New Co",
+      match_score: 0.5,
+      trust_score: null,
+      moq: 10,
+      lead_time_days: 5,
+    },
+  ],
+};
