@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace tessam::market;
 
@@ -70,6 +71,100 @@ TEST(Matching, NormalisingDropsFillerAndCase) {
     EXPECT_EQ(normalise("我要采购笔记本电脑"), U"笔记本电脑");
     EXPECT_TRUE(grams("我要采购").empty());
     EXPECT_EQ(grams("电脑").size(), 1u);
+}
+
+namespace {
+// The seeded laptops and LED lights, and a product that shares only a fragment of a word.
+std::vector<Candidate> aisle() {
+    return {
+        {1, "游戏笔记本电脑 RTX显卡", "Gaming laptop with RTX graphics", "笔记本电脑", "Laptops"},
+        {2, "14寸轻薄笔记本电脑", "14-inch thin and light laptop", "笔记本电脑", "Laptops"},
+        {3, "教育用笔记本电脑 11.6寸", "11.6-inch education laptop", "笔记本电脑", "Laptops"},
+        {4, "15.6寸商务笔记本电脑", "15.6-inch business laptop", "笔记本电脑", "Laptops"},
+        {5, "LED灯泡 E27 9W", "9W E27 LED bulb", "LED照明", "LED lighting"},
+        {6, "LED灯带 5米 RGB", "5m RGB LED strip light", "LED照明", "LED lighting"},
+        {7, "汽车LED大灯 H4", "H4 car LED headlight", "汽车配件", "Auto parts"},
+    };
+}
+double fitOf(const char* request, std::int64_t id) {
+    const Query q(request);
+    for (const auto& c : aisle())
+        if (c.id == id) return q.fit(c);
+    return -1;
+}
+} // namespace
+
+TEST(Matching, BetterFittingProductsScoreHigher) {
+    struct Case {
+        const char* request;
+        std::int64_t better, worse;
+    } cases[] = {
+        {"gaming laptop", 1, 2},
+        {"轻薄笔记本电脑", 2, 3},
+        {"我要采购游戏笔记本电脑 20 台", 1, 4},
+        {"business laptop", 4, 3},
+        {"I want to buy 1,000 LED bulbs", 5, 6},
+        {"LED灯带", 6, 5},
+        // The purchase form's line: the product name leads, the specifications refine it.
+        {"Product name: laptop; Specifications: RTX graphics; Quantity: 50", 1, 2},
+        {"产品名称: 笔记本电脑; 规格参数: 14寸 轻薄; 采购数量: 1000; 目标区域: CN,SEA", 2, 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_GT(fitOf(c.request, c.better), fitOf(c.request, c.worse))
+            << c.request << ": " << c.better << " vs " << c.worse;
+}
+
+TEST(Matching, ScoresOfOneCategoryDifferByTitle) {
+    for (const char* request : {"laptop", "我要采购笔记本电脑 1000 台",
+                                "Product name: laptop; Quantity: 1000; Delivery deadline: "
+                                "2025-06-30"}) {
+        std::set<double> scores;
+        for (const auto& m : rankCandidates(request, aisle(), kMatchFloor, 10))
+            scores.insert(m.score);
+        EXPECT_GE(scores.size(), 3u) << request;
+        // Every laptop is named by the request, so each reaches the high tier.
+        for (std::int64_t id : {1, 2, 3, 4})
+            EXPECT_GE(fitOf(request, id), 0.7) << request << " " << id;
+    }
+}
+
+TEST(Matching, FragmentsAndLabelsDoNotMatch) {
+    for (const char* request :
+         {"ring", "Product name: ; Quantity: 1000", "Quantity: 1000; Target regions: CN",
+          "蓝牙音箱"}) {
+        EXPECT_TRUE(rankCandidates(request, aisle(), kMatchFloor, 10).empty()) << request;
+    }
+}
+
+TEST(Matching, SplitsThePurchaseFormLine) {
+    struct Case {
+        const char* text;
+        const char* focus;
+        const char* details;
+    } cases[] = {
+        {"I want to buy 1,000 LED bulbs", "I want to buy 1,000 LED bulbs", ""},
+        {"Product name: LED bulb; Specifications: E27 warm white; Quantity: 1000; Budget range: "
+         "100-200 CNY; Delivery deadline: 2025-06-30; Quality requirements: CE; Target regions: "
+         "CN,SEA",
+         "LED bulb", "E27 warm white"},
+        {"产品名称: 笔记本电脑; 采购数量: 1000", "笔记本电脑", ""},
+        {"产品名称：办公椅；规格参数：人体工学 网布", "办公椅", "人体工学 网布"},
+        {"Produktname: Bürostuhl; Spezifikationen: ergonomisch", "Bürostuhl", "ergonomisch"},
+    };
+    for (const auto& c : cases) {
+        const auto r = splitRequest(c.text);
+        EXPECT_EQ(r.focus, c.focus) << c.text;
+        EXPECT_EQ(r.details, c.details) << c.text;
+    }
+}
+
+TEST(Matching, CountingWordsAfterANumberAreNotTheProduct) {
+    EXPECT_EQ(normalise("我要采购笔记本电脑 1000 台"), U"笔记本电脑");
+    EXPECT_EQ(normalise("LED灯泡5,000个"), U"led 灯泡");
+    EXPECT_EQ(normalise("台灯"), U"台灯"); // a desk lamp, not a count
+    EXPECT_EQ(grams("bulbs"), grams("bulb"));
+    EXPECT_EQ(grams("batteries"), grams("battery"));
+    EXPECT_NE(grams("glass"), grams("glas"));
 }
 
 TEST(QuoteSchedule, IsDeterministicAndInsideTheTimeToLive) {

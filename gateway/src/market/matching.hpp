@@ -2,6 +2,7 @@
 // without spaces and an English one both find product titles.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -13,14 +14,23 @@ namespace tessam::market {
 // "pcs", ...) removed; runs of Latin letters keep word boundaries as single blanks.
 std::u32string normalise(std::string_view utf8);
 
-// Bigrams over CJK runs and trigrams over blank-padded Latin words; a unigram set stands in for a
-// text too short for either.
+// Bigrams over CJK runs and trigrams over blank-padded Latin words (a plural "s" dropped); a
+// unigram set stands in for a text too short for either.
 std::unordered_set<std::u32string> grams(std::string_view utf8);
 
-// How well a query names a product: the share of the title's grams the query contains, blended
-// with the share of the query the title explains. 0 (nothing shared) to 1.
+// How much two texts share: the share of the title's grams the query contains, blended with the
+// share of the query the title explains. 0 (nothing shared) to 1.
 double similarity(const std::unordered_set<std::u32string>& query,
                   const std::unordered_set<std::u32string>& title);
+
+// What a request is about. A purchase form's line ("Product name: laptop; Quantity: 1000;
+// Specifications: 16GB") yields the product name as the focus and the free-text parts as details;
+// quantities, dates, budgets and region codes are left out. A plain sentence is all focus.
+struct RequestText {
+    std::string focus;
+    std::string details;
+};
+RequestText splitRequest(std::string_view text);
 
 struct Candidate {
     std::int64_t id = 0;
@@ -28,6 +38,28 @@ struct Candidate {
     std::string titleEn;
     std::string category;
     std::string categoryEn;
+};
+
+// One thing a request names: a Latin word or a run of Chinese, as its grams.
+struct Term {
+    std::vector<std::u32string> grams;
+    bool cjk = false;
+    double weight = 1; // a Chinese run counts about one word per two characters
+};
+
+// A request prepared once and scored against many products.
+class Query {
+public:
+    explicit Query(std::string_view text);
+    bool empty() const;
+    // 0..1: the share of the request the product's titles and category name (a Latin word counts
+    // once most of it is there), times 0.7 + 0.3 x the share of the best title the request covers,
+    // then up to 10 % off for details the product does not mention.
+    double fit(const Candidate& c) const;
+
+private:
+    std::vector<Term> focus_, details_;
+    std::unordered_set<std::u32string> focusGrams_;
 };
 
 struct Match {
