@@ -84,7 +84,7 @@ describe("printing the market report", () => {
       const shown = (el: Element) => getComputedStyle(el).display !== "none";
       const section = getComputedStyle(document.querySelector(".mr-section")!);
       return {
-        buttonsShown: [...document.querySelectorAll("button")].filter(shown).length,
+        buttonsShown: Array.from(document.querySelectorAll("button")).filter(shown).length,
         buttonCount: document.querySelectorAll("button").length,
         chromeShown: ["[data-titlebar]", "nav", "[data-view-header]", "input"].filter((s) =>
           shown(document.querySelector(s)!),
