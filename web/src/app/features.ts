@@ -3,6 +3,7 @@
 import { createElement } from "react";
 import { countryMapManifest } from "../features/country-map/manifest";
 import { homeManifest } from "../features/home/manifest";
+import { purchaseManifest } from "../features/purchase/manifest";
 import type { TranslationKey } from "../shared/i18n";
 import type { Illustration } from "../shared/ui";
 import {
@@ -17,7 +18,6 @@ import {
 } from "../shared/views";
 
 const SELLER: readonly Role[] = ["seller"];
-const BUYER: readonly Role[] = ["buyer"];
 
 function placeholder<V extends ViewId>(
   view: V,
@@ -45,7 +45,7 @@ const manifests: readonly AnyViewManifest[] = [
   placeholder("ai-agent", "ai_agent", "radar"),
   placeholder("store", "supplier_store", "inbox", SELLER),
   placeholder("find-customers", "nav_find_customers", "search", SELLER),
-  placeholder("purchase", "nav_inquiry", "search", BUYER),
+  purchaseManifest,
   placeholder("workbench", "nav_workbench", "inbox", SELLER),
   placeholder("settings", "settings", "lock"),
   placeholder("notifications", "notifications_title", "inbox"),
