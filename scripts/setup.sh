@@ -20,6 +20,8 @@ apt_packages=(
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   # browser tests and benchmarks
   chromium wrk hyperfine
+  # reading printed reports back: pdftotext and pdftoppm
+  poppler-utils
 )
 # The machine image brings Node.js 20 with npm; Debian's own nodejs (18) is only a fallback and is
 # too old for the interface's build tools, so it is installed only when there is no node at all.

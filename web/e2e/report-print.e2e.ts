@@ -130,11 +130,9 @@ describe("printing the market report", () => {
     expect(pdf.subarray(0, 5).toString()).toBe("%PDF-");
 
     const pdftotext = ["/usr/bin/pdftotext", "/usr/local/bin/pdftotext"].find((p) => existsSync(p));
-    if (!pdftotext) {
-      console.warn("[report-print] pdftotext not installed: the PDF's text is not checked");
-      return;
-    }
-    const text = execFileSync(pdftotext, ["-layout", file, "-"], { encoding: "utf8" }).replace(/\s+/g, " ");
+    // poppler-utils comes with `make setup`; without it the printed text could not be checked.
+    expect(pdftotext, "pdftotext (poppler-utils) is missing").toBeDefined();
+    const text = execFileSync(pdftotext!, ["-layout", file, "-"], { encoding: "utf8" }).replace(/\s+/g, " ");
     for (const kept of [
       "Market Intelligence Report",
       "Simulated data · AI",
