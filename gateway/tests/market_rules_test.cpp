@@ -191,6 +191,23 @@ TEST(QuoteSchedule, IsDeterministicAndInsideTheTimeToLive) {
               planQuote(78, 0, 0, 120, terms).arrivesAtMs);
 }
 
+TEST(QuoteSchedule, TheLeadingSupplierAnswersWithinSecondsAndTheRestLater) {
+    const ProductTerms terms{3.0, 4.0, 5000, 15};
+    for (int ttl : {10, 60, 120, 3600}) {
+        for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+            const auto lead = planQuote(seed, 0, 0, ttl, terms, true);
+            EXPECT_TRUE(lead.responds);
+            EXPECT_GE(lead.arrivesAtMs, kLeadMinMs) << ttl << " " << seed;
+            EXPECT_LE(lead.arrivesAtMs, kLeadMaxMs) << ttl << " " << seed;
+            for (int index = 1; index < 6; ++index) {
+                const auto other = planQuote(seed, index, 0, ttl, terms);
+                EXPECT_GE(other.arrivesAtMs, std::min<std::int64_t>(kOthersFromMs, ttl * 200));
+                EXPECT_LT(other.arrivesAtMs, ttl * 1000) << ttl << " " << seed;
+            }
+        }
+    }
+}
+
 namespace {
 ArrivedQuote quote(double price, double score, bool synthetic = true, int trust = 80,
                    int lead = 20) {
@@ -278,11 +295,126 @@ TEST(Report, ProvenanceVerdictAndLanguage) {
     zh.quotes = {quote(10, 0.9), quote(30, 0.9, true, 95, 5)};
     const auto r = buildReport(zh);
     const auto& cands = r["advisor"]["top_candidates"];
-    ASSERT_EQ(cands.size(), 3u);
-    EXPECT_EQ(cands[0]["price"], 10.0);       // best price
-    EXPECT_EQ(cands[1]["trust"], 95);         // most trusted
-    EXPECT_EQ(cands[2]["lead_time_days"], 5); // fastest
+    // The most trusted quote is also the fastest: it is recommended once, not twice.
+    ASSERT_EQ(cands.size(), 2u);
+    EXPECT_EQ(cands[0]["price"], 10.0); // best price
+    EXPECT_EQ(cands[0]["role"], "best_price");
+    EXPECT_EQ(cands[1]["trust"], 95); // most trusted
+    EXPECT_EQ(cands[1]["role"], "most_trusted");
     EXPECT_EQ(cands[0]["label"], "价格最优");
+    EXPECT_EQ(r["advisor"]["funnel"]["recommended"], 2);
+}
+
+namespace {
+ArrivedQuote offer(std::int64_t id, double price, double score, int trust, int lead, int moq = 100) {
+    auto q = quote(price, score, true, trust, lead);
+    q.quoteId = id;
+    q.supplier = "S" + std::to_string(id);
+    q.moq = moq;
+    return q;
+}
+std::vector<std::string> rolesOf(const std::vector<Pick>& picks) {
+    std::vector<std::string> out;
+    for (const auto& p : picks)
+        out.push_back(p.role);
+    return out;
+}
+std::vector<std::int64_t> idsOf(const std::vector<ArrivedQuote>& quotes,
+                                const std::vector<Pick>& picks) {
+    std::vector<std::int64_t> out;
+    for (const auto& p : picks)
+        out.push_back(quotes[p.index].quoteId);
+    return out;
+}
+} // namespace
+
+TEST(Report, CandidatesAreDistinctAndComeFromCloseMatches) {
+    const std::vector<ArrivedQuote> quotes = {
+        offer(1, 5.0, 0.35, 99, 3),  // cheapest, most trusted, fastest, but another product
+        offer(2, 10.0, 0.9, 70, 20), // the cheapest close match
+        offer(3, 14.0, 0.8, 92, 25), // the most trusted close match
+        offer(4, 16.0, 0.75, 60, 9), // the fastest close match
+        offer(5, 11.0, 0.85, 80, 18),
+        offer(6, 30.0, 0.55, 50, 40),
+        offer(7, 12.0, 0.72, 75, 15),
+    };
+    const auto picks = pickCandidates(quotes, weightsForSlider(50));
+    EXPECT_EQ(rolesOf(picks), (std::vector<std::string>{"best_price", "most_trusted", "fastest",
+                                                        "best_value", "best_value"}));
+    const auto ids = idsOf(quotes, picks);
+    EXPECT_EQ(std::vector<std::int64_t>(ids.begin(), ids.begin() + 3),
+              (std::vector<std::int64_t>{2, 3, 4}));
+    EXPECT_EQ(std::set<std::int64_t>(ids.begin(), ids.end()).size(), ids.size());
+    EXPECT_EQ(pickCandidates(quotes, weightsForSlider(50), 2).size(), 2u);
+    // A supplier quoting a second product is not recommended twice.
+    auto twice = quotes;
+    twice.push_back(offer(8, 10.5, 0.95, 70, 20));
+    twice.back().supplier = "S2";
+    for (const auto& p : pickCandidates(twice, weightsForSlider(50)))
+        EXPECT_NE(twice[p.index].quoteId, 8);
+    EXPECT_TRUE(pickCandidates({}, weightsForSlider(50)).empty());
+
+    // With nothing close, the loose matches are all there is.
+    const std::vector<ArrivedQuote> loose = {offer(1, 5.0, 0.35, 60, 9), offer(2, 7.0, 0.4, 90, 30)};
+    EXPECT_EQ(idsOf(loose, pickCandidates(loose, weightsForSlider(50))),
+              (std::vector<std::int64_t>{1, 2}));
+}
+
+TEST(Report, TheBuyersStanceOrdersTheBestOverall) {
+    // After the three named picks, a cheap little-trusted quote and a dear well-trusted one.
+    const std::vector<ArrivedQuote> quotes = {
+        offer(1, 10.0, 0.9, 80, 10), offer(2, 9.0, 0.9, 70, 30),  offer(3, 20.0, 0.9, 99, 30),
+        offer(4, 9.5, 0.9, 40, 20),  offer(5, 19.0, 0.9, 95, 20),
+    };
+    struct Case {
+        int slider;
+        std::int64_t first;
+    } cases[] = {{0, 4}, {100, 5}};
+    for (const auto& c : cases) {
+        const auto ids = idsOf(quotes, pickCandidates(quotes, weightsForSlider(c.slider), 4));
+        ASSERT_EQ(ids.size(), 4u);
+        EXPECT_EQ(ids[3], c.first) << c.slider;
+    }
+}
+
+TEST(Report, AdvisorReadsTheQuotesAtHand) {
+    ReportInput in;
+    in.status = "quoting";
+    in.fanout = 8;
+    in.pending = 3;
+    in.zh = false;
+    in.quotes = {offer(1, 10.0, 0.9, 70, 40), offer(2, 12.0, 0.8, 90, 35),
+                 offer(3, 16.0, 0.75, 60, 32), offer(4, 20.0, 0.6, 80, 45)};
+    const auto r = buildReport(in);
+    std::vector<std::string> keys;
+    for (const auto& s : r["advisor"]["strategy"])
+        keys.push_back(s["key"]);
+    EXPECT_EQ(keys, (std::vector<std::string>{"anchor", "parallel", "leverage", "wait"}));
+    EXPECT_NE(r["advisor"]["strategy"][0]["advice"].get<std::string>().find("14"),
+              std::string::npos); // the median
+    std::set<std::string> risks;
+    for (const auto& s : r["advisor"]["risks"])
+        risks.insert(s["title"]);
+    EXPECT_EQ(risks, (std::set<std::string>{"All quotes are simulated", "Long lead times",
+                                            "Wide price spread"}));
+    const auto& best = r["advisor"]["top_candidates"][0];
+    EXPECT_EQ(best["quote_id"], 1);
+    EXPECT_EQ(best["reason"], "Lowest of 4 quotes, 29% under the median");
+    EXPECT_EQ(r["advisor"]["funnel"]["recommended"], 4);
+    EXPECT_EQ(r["advisor"]["verdict"]["level"], "feasible");
+    EXPECT_NE(r["advisor"]["verdict"]["detail"].get<std::string>().find("4 quotes in from 8"),
+              std::string::npos);
+
+    // Nothing close: the verdict and the risks say so.
+    in.quotes = {offer(1, 10.0, 0.4, 70, 10), offer(2, 11.0, 0.45, 90, 12),
+                 offer(3, 12.0, 0.3, 60, 14)};
+    const auto loose = buildReport(in);
+    EXPECT_EQ(loose["advisor"]["verdict"]["level"], "caution");
+    EXPECT_EQ(loose["advisor"]["verdict"]["headline"], "The quotes match loosely");
+    bool flagged = false;
+    for (const auto& s : loose["advisor"]["risks"])
+        flagged = flagged || s["title"] == "Loose matches";
+    EXPECT_TRUE(flagged);
 }
 
 namespace {

@@ -23,9 +23,16 @@ struct PlannedQuote {
     int validityHours = 72;
 };
 
-// index is the supplier's place in the fan-out, so every supplier of one inquiry differs.
+// index is the supplier's place in the fan-out, so every supplier of one inquiry differs. The
+// leading supplier (the best-matching one whose agent answers by itself) always answers, within
+// kLeadMaxMs; the others from kOthersFromMs on, early answers likelier, all before the
+// time-to-live ends.
 PlannedQuote planQuote(std::uint64_t inquirySeed, int index, std::int64_t createdAtMs,
-                       int ttlSeconds, const ProductTerms& terms);
+                       int ttlSeconds, const ProductTerms& terms, bool leads = false);
+
+constexpr std::int64_t kLeadMinMs = 1000;
+constexpr std::int64_t kLeadMaxMs = 3000;
+constexpr std::int64_t kOthersFromMs = 2000;
 
 // Share of asked suppliers that answer at all.
 constexpr double kResponseRate = 0.85;

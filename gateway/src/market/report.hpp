@@ -2,6 +2,9 @@
 // tiers, provenance, and the advisor's reading of it all in Chinese or English.
 #pragma once
 
+#include "market/preference.hpp"
+
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -10,6 +13,8 @@
 namespace tessam::market {
 
 struct ArrivedQuote {
+    std::int64_t quoteId = 0;
+    std::int64_t productId = 0;
     std::string supplier;
     double unitPrice = 0;
     int moq = 0;
@@ -27,8 +32,23 @@ struct ReportInput {
     int matched = 0; // products that matched the text
     int realSellers = 0;
     bool zh = true;
+    Weights weights = weightsForSlider(50); // the buyer's stance, for the best overall candidates
     std::vector<ArrivedQuote> quotes;
 };
+
+// How many candidates a report recommends and a lock starts negotiating with.
+constexpr std::size_t kCandidates = 5;
+
+struct Pick {
+    std::size_t index = 0; // into the quotes
+    std::string role;      // "best_price", "most_trusted", "fastest", "best_value"
+};
+
+// Quotes of distinct suppliers: the cheapest, the most trusted and the fastest among the closely matching
+// quotes (match 0.5 and above, or all quotes when none is that close), then the best by the
+// buyer's weights over all quotes, up to n.
+std::vector<Pick> pickCandidates(const std::vector<ArrivedQuote>& quotes, const Weights& w,
+                                 std::size_t n = kCandidates);
 
 std::optional<double> median(std::vector<double> values);
 // Equal-width buckets between min and max; one bucket when all prices agree.

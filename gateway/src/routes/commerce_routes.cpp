@@ -49,7 +49,7 @@ std::optional<std::int64_t> leadingInteger(const json& v) {
 }
 
 json preferencesJson(const services::Preferences& p) {
-    return {{"weights", services::weightsForSlider(p.slider)},
+    return {{"weights", services::weightsForSlider(p.calibratedSlider)},
             {"slider", p.slider},
             {"pool_percent", p.poolPercent},
             {"pool_hint", p.poolHint},

@@ -3,6 +3,7 @@
 #include "auth/token.hpp"
 #include "market/quotes.hpp"
 #include "services/notifications.hpp"
+#include "services/strategy.hpp"
 #include "store/catalogue_store.hpp"
 #include "store/inquiry_store.hpp"
 
@@ -11,7 +12,7 @@ namespace tessam::services {
 namespace {
 
 InquiryReport reportOf(store::Connection& c, const store::InquiryRecord& inq, bool zh,
-                       std::int64_t now) {
+                       std::int64_t now, const market::Weights& weights) {
     store::InquiryStore inquiries(c);
     store::CatalogueStore catalogue(c);
     const auto counts = inquiries.counts(inq.id, now);
@@ -23,10 +24,22 @@ InquiryReport reportOf(store::Connection& c, const store::InquiryRecord& inq, bo
     in.fanout = static_cast<int>(counts.fanout);
     in.matched = static_cast<int>(inq.matched);
     in.zh = zh;
+    in.weights = weights;
     in.scanned = static_cast<int>(catalogue.productCount());
     in.realSellers = static_cast<int>(catalogue.realSellerCount());
-    for (auto& q : inquiries.visibleQuotes(inq.id, now)) {
+    in.quotes = arrivedQuotes(c, inq.id, now);
+    return {inq.id, inq.text, inq.createdAt + inq.ttlSeconds * 1000, std::move(in)};
+}
+
+} // namespace
+
+std::vector<market::ArrivedQuote> arrivedQuotes(store::Connection& c, std::int64_t inquiryId,
+                                                std::int64_t now) {
+    std::vector<market::ArrivedQuote> out;
+    for (auto& q : store::InquiryStore(c).visibleQuotes(inquiryId, now)) {
         market::ArrivedQuote a;
+        a.quoteId = q.id;
+        a.productId = q.productId;
         a.supplier = std::move(q.sellerName);
         a.unitPrice = q.unitPrice;
         a.moq = static_cast<int>(q.moq);
@@ -34,12 +47,10 @@ InquiryReport reportOf(store::Connection& c, const store::InquiryRecord& inq, bo
         a.matchScore = q.matchScore;
         if (q.trust) a.trust = static_cast<int>(*q.trust);
         a.synthetic = q.synthetic;
-        in.quotes.push_back(std::move(a));
+        out.push_back(std::move(a));
     }
-    return {inq.id, inq.text, inq.createdAt + inq.ttlSeconds * 1000, std::move(in)};
+    return out;
 }
-
-} // namespace
 
 Result<BroadcastOutcome> broadcastInquiry(const Env& env, const std::optional<User>& user,
                                           const BroadcastRequest& r) {
@@ -76,15 +87,18 @@ Result<BroadcastOutcome> broadcastInquiry(const Env& env, const std::optional<Us
             inquiries.add({user ? std::optional(user->id) : std::nullopt, out.accessToken, r.text,
                            r.quantity, r.currency, r.ttlSeconds, matched, seed, now});
         int index = 0;
+        bool led = false;
         for (const auto& m : matches) {
             const auto* p = findProduct(products, m.id);
-            const auto plan =
-                market::planQuote(static_cast<std::uint64_t>(seed), index++, now, r.ttlSeconds,
-                                  {p->priceMin, p->priceMax, static_cast<int>(p->moq),
-                                   static_cast<int>(p->leadDays)});
             // A registered seller's agent drafts the quote at once; the seller confirms or
-            // revises it.
+            // revises it, so the first answer the buyer sees comes from a synthetic agent.
             const bool real = p->sellerUserId.has_value();
+            const bool leads = !real && !led;
+            led = led || leads;
+            const auto plan = market::planQuote(
+                static_cast<std::uint64_t>(seed), index++, now, r.ttlSeconds,
+                {p->priceMin, p->priceMax, static_cast<int>(p->moq), static_cast<int>(p->leadDays)},
+                leads);
             inquiries.addQuote({inquiryId, m.id, m.score, real ? now : plan.arrivesAtMs,
                                 real || plan.responds, plan.unitPrice, plan.moq, plan.leadDays,
                                 plan.validityHours, real ? "quoted" : "auto"});
@@ -111,7 +125,7 @@ Result<InquiryReport> inquiryReport(const Env& env, const User& user, std::int64
         auto r = env.db.read();
         auto inq = store::InquiryStore(*r).byId(inquiryId);
         if (!inq || inq->userId != user.id) return notFound("Inquiry not found");
-        return reportOf(*r, *inq, zh, env.clock.nowMs());
+        return reportOf(*r, *inq, zh, env.clock.nowMs(), weightsOn(*r, user));
     });
 }
 
@@ -120,7 +134,8 @@ Result<InquiryReport> publicInquiryReport(const Env& env, const std::string& tok
         auto r = env.db.read();
         auto inq = store::InquiryStore(*r).byAccessToken(token);
         if (!inq) return notFound("Inquiry not found");
-        return reportOf(*r, *inq, zh, env.clock.nowMs());
+        // A guest has no preference yet: the balanced stance.
+        return reportOf(*r, *inq, zh, env.clock.nowMs(), market::weightsForSlider(50));
     });
 }
 

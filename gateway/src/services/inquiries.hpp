@@ -6,6 +6,7 @@
 #include "services/env.hpp"
 #include "services/market_data.hpp"
 #include "services/result.hpp"
+#include "store/sqlite.hpp"
 
 #include <optional>
 #include <string>
@@ -65,6 +66,10 @@ struct SellerQuote {
     std::string currency;
     std::int64_t moq = 0, leadDays = 0, validityHours = 0, revisions = 0;
 };
+
+// The quotes of an inquiry the buyer can see at now, as the report reads them.
+std::vector<market::ArrivedQuote> arrivedQuotes(store::Connection& c, std::int64_t inquiryId,
+                                                std::int64_t now);
 
 // user is empty for a guest; the guest's outcome carries the inquiry's own access token.
 Result<BroadcastOutcome> broadcastInquiry(const Env& env, const std::optional<User>& user,

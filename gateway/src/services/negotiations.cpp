@@ -1,7 +1,9 @@
 #include "services/negotiations.hpp"
 
 #include "market/matching.hpp"
+#include "market/report.hpp"
 #include "services/human_steps.hpp"
+#include "services/inquiries.hpp"
 #include "services/market_data.hpp"
 #include "services/notifications.hpp"
 #include "services/strategy.hpp"
@@ -151,34 +153,56 @@ Result<Board> startMatching(const Env& env, const User& user, const MatchStartRe
             auto rd = env.db.read();
             products = store::CatalogueStore(*rd).products();
         }
-        auto matches = market::rankCandidates(r.text, candidatesOf(products), market::kMatchFloor,
-                                              static_cast<std::size_t>(r.topK));
-        if (matches.empty()) return invalid("no supplier matches this request");
+        const auto now = env.clock.nowMs();
+        // The report the buyer read names the candidates: its own picks from the quotes of the
+        // buyer's latest inquiry with this text, at the opening price each supplier quoted.
+        struct Lock {
+            std::int64_t productId = 0;
+            double score = 0, opening = 0;
+        };
+        std::vector<Lock> locks;
+        std::optional<std::int64_t> inquiryId;
+        std::size_t considered = 0;
+        {
+            auto rd = env.db.read();
+            inquiryId = store::InquiryStore(*rd).latestInquiryWithText(user.id, r.text);
+            if (inquiryId) {
+                const auto quotes = arrivedQuotes(*rd, *inquiryId, now);
+                considered = quotes.size();
+                for (const auto& pick : market::pickCandidates(quotes, weightsOn(*rd, user)))
+                    locks.push_back({quotes[pick.index].productId, quotes[pick.index].matchScore,
+                                     quotes[pick.index].unitPrice});
+            }
+        }
+        if (locks.empty()) {
+            // No inquiry, or none of its quotes in yet: the best matches at their list price.
+            auto matches = market::rankCandidates(
+                r.text, candidatesOf(products), market::kMatchFloor, static_cast<std::size_t>(r.topK));
+            considered = matches.size();
+            for (const auto& m : matches) {
+                if (locks.size() >= static_cast<std::size_t>(kLockedCandidates)) break;
+                const auto* p = findProduct(products, m.id);
+                locks.push_back({m.id, m.score, (p->priceMin + p->priceMax) / 2.0});
+            }
+        }
+        if (locks.empty()) return invalid("no supplier matches this request");
         const auto strategy = negotiationTerms(env, user);
         if (!strategy) return strategy.error();
         const int maxRounds = std::clamp(strategy->maxRounds, 1, 20);
         const double strategyTarget = strategy->targetPrice;
-        const auto now = env.clock.nowMs();
 
         std::vector<std::int64_t> created;
         {
             auto w = env.db.write();
-            store::InquiryStore inquiries(*w);
             store::NegotiationStore negotiations(*w);
-            const auto inquiryId = inquiries.latestInquiryWithText(user.id, r.text);
-            for (const auto& m : matches) {
-                if (created.size() >= static_cast<std::size_t>(kLockedCandidates)) break;
-                const auto* p = findProduct(products, m.id);
-                // An inquiry's quote from this product is the opening price; else its list
-                // price.
-                double opening = (p->priceMin + p->priceMax) / 2.0;
-                if (inquiryId)
-                    if (auto quoted = inquiries.quotedPrice(*inquiryId, m.id)) opening = *quoted;
-                opening = std::max(0.01, std::round(opening * 100.0) / 100.0);
+            for (const auto& lock : locks) {
+                const auto* p = findProduct(products, lock.productId);
+                if (!p) continue;
+                const double opening = std::max(0.01, std::round(lock.opening * 100.0) / 100.0);
                 const double target =
                     strategyTarget > 0 ? strategyTarget : std::round(opening * 88.0) / 100.0;
                 created.push_back(negotiations.add({user.id, p->sellerId, p->id, inquiryId, r.text,
-                                                    r.quantity, r.currency, m.score, opening,
+                                                    r.quantity, r.currency, lock.score, opening,
                                                     target, maxRounds, freshSeed(), now}));
                 if (p->sellerUserId)
                     notify(*w, *p->sellerUserId, "negotiation",
@@ -201,7 +225,7 @@ Result<Board> startMatching(const Env& env, const User& user, const MatchStartRe
             board.connections.push_back(connectionOf(*row, state));
         }
         board.cascade.totalScanned = products.size();
-        board.cascade.filteredByVector = matches.size();
+        board.cascade.filteredByVector = considered;
         board.cascade.deepNegotiation = created.size();
         return board;
     });

@@ -1,5 +1,6 @@
 #include "services/strategy.hpp"
 
+#include "market/preference.hpp"
 #include "store/account_store.hpp"
 #include "store/negotiation_store.hpp"
 #include "store/preference_store.hpp"
@@ -96,21 +97,16 @@ Result<NegotiationTerms> negotiationTerms(const Env& env, const User& user) {
     });
 }
 
+json weightsJson(const market::Weights& w) {
+    return {{"price", w.price},
+            {"trust", w.trust},
+            {"speed", w.speed},
+            {"capacity", w.capacity},
+            {"scale", w.scale}};
+}
+
 json weightsForSlider(int slider) {
-    // The interface places its slider back from the price weight as (0.55 - price) / 0.4, so the
-    // price weight runs from 0.55 down to 0.15 and the slider survives a round trip.
-    const double t = std::clamp(slider, 0, 100) / 100.0;
-    auto r = [](double v) { return std::round(v * 1000.0) / 1000.0; };
-    const double price = r(0.55 - 0.40 * t);
-    const double trust = r(0.10 + 0.25 * t);
-    const double speed = 0.15;
-    const double capacity = r(0.10 + 0.10 * t);
-    const double scale = r(1.0 - price - trust - speed - capacity);
-    return {{"price", price},
-            {"trust", trust},
-            {"speed", speed},
-            {"capacity", capacity},
-            {"scale", scale}};
+    return weightsJson(market::weightsForSlider(slider));
 }
 
 std::string poolHint(int poolPercent, bool zh) {
@@ -126,8 +122,29 @@ namespace {
 constexpr int kDefaultSlider = 50;
 constexpr int kDefaultPool = 10;
 
+double positionIn(double v, double lo, double hi) {
+    return hi - lo > 1e-9 ? (v - lo) / (hi - lo) : 0.5;
+}
+
+// Each locked candidate is a choice among those locked with it; one the buyer went on with
+// (contact, confirmation, contract, a good rating) says three times as much.
+std::vector<market::Choice> choicesOn(store::Connection& c, const User& user) {
+    std::vector<market::Choice> out;
+    for (const auto& r : store::NegotiationStore(c).choices(user.id)) {
+        market::Choice ch;
+        ch.pricePosition = positionIn(r.openingPrice, r.batchMinPrice, r.batchMaxPrice);
+        ch.trustPosition = r.trust ? positionIn(static_cast<double>(*r.trust),
+                                                static_cast<double>(r.batchMinTrust),
+                                                static_cast<double>(r.batchMaxTrust))
+                                   : 0.5;
+        ch.weight = r.pursued ? 3.0 : 1.0;
+        out.push_back(ch);
+    }
+    return out;
+}
+
 Preferences preferencesOn(store::Connection& c, const User& user) {
-    Preferences p{kDefaultSlider, kDefaultPool, "", "default", 0};
+    Preferences p{kDefaultSlider, kDefaultSlider, kDefaultPool, "", "default", 0};
     bool zh = true;
     if (auto account = store::AccountStore(c).user(user.id))
         zh = account->language.empty() || account->language.rfind("zh", 0) == 0;
@@ -137,12 +154,17 @@ Preferences preferencesOn(store::Connection& c, const User& user) {
         p.source = "explicit";
     }
     p.behaviourSamples = static_cast<int>(store::NegotiationStore(c).behaviourSamples(user.id));
-    // Stated preferences calibrated by what the buyer actually did.
-    if (p.source == "explicit" && p.behaviourSamples > 0) p.source = "mixed";
+    // Once the buyer has made choices, they calibrate what it said (or the default stance).
+    if (p.behaviourSamples > 0) p.source = "mixed";
+    p.calibratedSlider = market::calibratedSlider(p.slider, choicesOn(c, user));
     p.poolHint = poolHint(p.poolPercent, zh);
     return p;
 }
 } // namespace
+
+market::Weights weightsOn(store::Connection& c, const User& user) {
+    return market::weightsForSlider(preferencesOn(c, user).calibratedSlider);
+}
 
 Result<Preferences> preferencesFor(const Env& env, const User& user) {
     return guarded("read preferences", [&]() -> Result<Preferences> {

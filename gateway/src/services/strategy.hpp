@@ -3,8 +3,11 @@
 // value; only the two settings the market reads are taken out of it.
 #pragma once
 
+#include "market/preference.hpp"
 #include "services/env.hpp"
 #include "services/result.hpp"
+
+#include "store/sqlite.hpp"
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -30,13 +33,16 @@ nlohmann::json weightsForSlider(int slider);
 std::string poolHint(int poolPercent, bool zh);
 
 struct Preferences {
-    int slider = 0;
+    int slider = 0;          // as the buyer set it
+    int calibratedSlider = 0; // moved toward the buyer's choices; the weights follow it
     int poolPercent = 0;
     std::string poolHint;
     std::string source; // "default", "explicit", or "mixed" once behaviour calibrates it
     int behaviourSamples = 0;
 };
 Result<Preferences> preferencesFor(const Env& env, const User& user);
+// The weights the market uses for the user, on a connection the caller holds.
+market::Weights weightsOn(store::Connection& c, const User& user);
 Result<Preferences> savePreferences(const Env& env, const User& user, std::optional<int> slider,
                                     std::optional<int> poolPercent);
 

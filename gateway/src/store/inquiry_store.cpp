@@ -73,16 +73,17 @@ std::vector<VisibleQuote> InquiryStore::visibleQuotes(std::int64_t inquiryId, st
     // revised it.
     auto st = c_.prepare(
         "SELECT q.id, s.name, p.title_zh, p.title_en, q.unit_price, q.moq, q.lead_time_days, "
-        "s.trust_score, q.match_score, s.is_synth, q.status, q.validity_hours FROM quotes q JOIN "
+        "s.trust_score, q.match_score, s.is_synth, q.status, q.validity_hours, q.product_id FROM "
+        "quotes q JOIN "
         "products p ON p.id = q.product_id JOIN sellers s ON s.id = p.seller_id WHERE "
         "q.inquiry_id = ?1 AND q.responds = 1 AND q.arrives_at <= ?2 AND q.status IN ('auto', "
         "'seller_confirmed', 'revised') ORDER BY q.unit_price");
     st.bind(1, inquiryId).bind(2, now);
     std::vector<VisibleQuote> out;
     while (st.step())
-        out.push_back({st.int64(0), st.text(1), st.text(2), st.text(3), st.real(4), st.int64(5),
-                       st.int64(6), st.optInt64(7), st.real(8), st.int64(9) != 0, st.text(10),
-                       st.int64(11)});
+        out.push_back({st.int64(0), st.int64(12), st.text(1), st.text(2), st.text(3), st.real(4),
+                       st.int64(5), st.int64(6), st.optInt64(7), st.real(8), st.int64(9) != 0,
+                       st.text(10), st.int64(11)});
     return out;
 }
 

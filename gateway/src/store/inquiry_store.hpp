@@ -52,6 +52,7 @@ struct QuoteCounts {
 // A quote the buyer can see: arrived, and confirmed or revised by a real seller.
 struct VisibleQuote {
     std::int64_t id = 0;
+    std::int64_t productId = 0;
     std::string sellerName, titleZh, titleEn;
     double unitPrice = 0;
     std::int64_t moq = 0, leadDays = 0;

@@ -196,4 +196,25 @@ std::int64_t NegotiationStore::behaviourSamples(std::int64_t userId) {
     return st.int64(0);
 }
 
+std::vector<ChoiceRecord> NegotiationStore::choices(std::int64_t userId) {
+    auto st = c_.prepare(
+        "WITH mine AS (SELECT n.id, n.opening_price, n.started_at, n.procurement_text, "
+        "n.contact_revealed_by, s.trust_score FROM negotiations n JOIN sellers s ON s.id = "
+        "n.seller_id WHERE n.buyer_id = ?1), batches AS (SELECT started_at, procurement_text, "
+        "MIN(opening_price) AS pmin, MAX(opening_price) AS pmax, MIN(trust_score) AS tmin, "
+        "MAX(trust_score) AS tmax FROM mine GROUP BY started_at, procurement_text) SELECT "
+        "m.opening_price, b.pmin, b.pmax, m.trust_score, COALESCE(b.tmin, 0), COALESCE(b.tmax, "
+        "0), (m.contact_revealed_by IS NOT NULL OR EXISTS (SELECT 1 FROM contracts c WHERE "
+        "c.negotiation_id = m.id) OR EXISTS (SELECT 1 FROM human_confirmations h WHERE "
+        "h.negotiation_id = m.id) OR EXISTS (SELECT 1 FROM ratings r WHERE r.negotiation_id = "
+        "m.id AND r.score >= 4)) FROM mine m JOIN batches b ON b.started_at = m.started_at AND "
+        "b.procurement_text = m.procurement_text ORDER BY m.id");
+    st.bind(1, userId);
+    std::vector<ChoiceRecord> out;
+    while (st.step())
+        out.push_back({st.real(0), st.real(1), st.real(2), st.optInt64(3), st.int64(4),
+                       st.int64(5), st.int64(6) != 0});
+    return out;
+}
+
 } // namespace tessam::store

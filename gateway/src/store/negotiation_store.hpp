@@ -68,6 +68,14 @@ struct NewContract {
     std::int64_t createdAt = 0;
 };
 
+// A negotiation the buyer started, beside the others it started together with (one lock).
+struct ChoiceRecord {
+    double openingPrice = 0, batchMinPrice = 0, batchMaxPrice = 0;
+    std::optional<std::int64_t> trust;
+    std::int64_t batchMinTrust = 0, batchMaxTrust = 0;
+    bool pursued = false; // contact revealed, confirmation asked, contract raised or rated 4+
+};
+
 class NegotiationStore {
 public:
     explicit NegotiationStore(Connection& c) : c_(c) {}
@@ -96,6 +104,7 @@ public:
                    const std::optional<std::string>& comment, std::int64_t at);
     // Ratings the user gave plus negotiations it started as buyer.
     std::int64_t behaviourSamples(std::int64_t userId);
+    std::vector<ChoiceRecord> choices(std::int64_t userId);
 
 private:
     Connection& c_;
