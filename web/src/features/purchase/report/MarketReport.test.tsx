@@ -101,7 +101,7 @@ describe("the market report", () => {
     const price = container.querySelector("[data-section=price]") as HTMLElement;
     expect(price).toHaveTextContent("¥10 CNY");
     expect(price).toHaveTextContent("¥18.25 CNY");
-    expect(price).toHaveTextContent("¥30.50 CNY");
+    expect(price).toHaveTextContent("¥30.5 CNY");
     const bar = (range: string) =>
       (container.querySelector(`[data-range="${range}"] .mr-bar__fill`) as HTMLElement).style.width;
     expect([bar("10-15"), bar("15-20"), bar("20-31")]).toEqual(["100%", "25%", "4%"]);

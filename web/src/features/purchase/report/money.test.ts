@@ -19,8 +19,10 @@ describe("money display", () => {
     [12, "CNY", "de", "¥12 CNY"],
     [12, "CNY", "zh", "¥12"],
     [12, "CNY", "zh-TW", "¥12"],
-    [12.5, "USD", "en", "$12.50"],
-    [3.456, "EUR", "zh", "€3.46"],
+    [12.5, "CNY", "en", "¥12.5 CNY"],
+    [12.5, "CNY", "zh", "¥12.5"],
+    [12.5, "USD", "en", "$12.5"],
+    [3.456, "EUR", "zh", "€3.456"],
     [0, "USD", "en", "$0"],
     [null, "CNY", "en", "—"],
     [undefined, "USD", "en", "—"],
@@ -45,7 +47,7 @@ describe("money display", () => {
 
   it("joins price, suffix and unit, and leaves the unit off a missing price", () => {
     expect(formatUnitPrice(8, "CNY", "en", translate)).toBe(`¥8 CNY/${translate("pr_unit_piece")}`);
-    expect(formatUnitPrice(8.2, "USD", "en", translate)).toBe("$8.20/pc");
+    expect(formatUnitPrice(8.2, "USD", "en", translate)).toBe("$8.2/pc");
     expect(formatUnitPrice(null, "USD", "en", translate)).toBe("—");
   });
 });

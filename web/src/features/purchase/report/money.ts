@@ -15,9 +15,9 @@ export function amountSuffix(currency: string, lang: string): string {
   return currencySymbol(currency) === "¥" && !lang.startsWith("zh") ? ` ${currency}` : "";
 }
 
-/** Whole numbers as they are, anything else with two decimals. */
+/** An amount as the gateway gave it: 12.5 reads "12.5", not "12.50". */
 export function formatAmount(value: number): string {
-  return Number.isInteger(value) ? String(value) : value.toFixed(2);
+  return String(value);
 }
 
 function present(value: number | null | undefined): value is number {
