@@ -1,5 +1,6 @@
 #include "market/matching.hpp"
 #include "market/negotiation.hpp"
+#include "market/preference.hpp"
 #include "market/quotes.hpp"
 #include "market/report.hpp"
 
@@ -485,4 +486,24 @@ TEST(Negotiation, WritesInTheBuyersLanguage) {
     ASSERT_FALSE(s.messages.empty());
     EXPECT_NE(s.messages[0].content.find("笔记本电脑"), std::string::npos);
     EXPECT_NE(s.messages[0].content.find("第 1 轮"), std::string::npos);
+}
+
+TEST(Preference, ChoicesCalibrateTheStatedStance) {
+    struct Case {
+        int stated;
+        std::vector<Choice> choices;
+        int behaviour;
+        int calibrated;
+    } cases[] = {
+        {70, {}, 70, 70},                                   // nothing chosen yet
+        {50, {{0, 0, 1}, {0, 0, 1}}, 0, 45},                // two cheap, little-trusted picks
+        {50, {{1, 1, 1}}, 100, 52},                         // one dear, trusted pick
+        {100, {{0, 0, 1}, {1, 1, 1}}, 50, 95},              // a balanced lock
+        {100, {{0, 0, 1}, {1, 1, 1}, {0, 0, 3}}, 20, 84},   // the cheap one pursued further
+        {0, std::vector<Choice>(200, {1, 1, 1}), 100, 50},  // never past half way
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(behaviourSlider(c.choices, c.stated), c.behaviour) << c.stated;
+        EXPECT_EQ(calibratedSlider(c.stated, c.choices), c.calibrated) << c.stated;
+    }
 }

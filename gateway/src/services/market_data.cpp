@@ -67,7 +67,9 @@ std::vector<CategorySuggestion> suggestCategories(const std::string& text,
         double score = 0;
     };
     std::vector<Cat> cats;
-    const auto q = market::grams(text);
+    // Scored below the match floor, since nothing matched: the category of the product that comes
+    // closest is the nearest one ("蓝牙音箱" finds the Bluetooth earphones).
+    const market::Query q(text);
     for (const auto& r : rows) {
         auto it = std::find_if(cats.begin(), cats.end(),
                                [&](const Cat& c) { return c.zh == r.category; });
@@ -76,8 +78,8 @@ std::vector<CategorySuggestion> suggestCategories(const std::string& text,
             it = cats.end() - 1;
         }
         it->products++;
-        for (const auto* t : {&r.titleZh, &r.titleEn, &r.category, &r.categoryEn})
-            it->score = std::max(it->score, market::similarity(q, market::grams(*t)));
+        it->score =
+            std::max(it->score, q.fit({r.id, r.titleZh, r.titleEn, r.category, r.categoryEn}));
     }
     // Closest by text first; with no overlap at all, the best-stocked categories.
     std::stable_sort(cats.begin(), cats.end(), [](const Cat& a, const Cat& b) {
