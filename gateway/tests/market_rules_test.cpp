@@ -346,6 +346,7 @@ TEST(Report, CandidatesAreDistinctAndComeFromCloseMatches) {
     EXPECT_EQ(std::vector<std::int64_t>(ids.begin(), ids.begin() + 3),
               (std::vector<std::int64_t>{2, 3, 4}));
     EXPECT_EQ(std::set<std::int64_t>(ids.begin(), ids.end()).size(), ids.size());
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1), 0); // another product is never a candidate
     EXPECT_EQ(pickCandidates(quotes, weightsForSlider(50), 2).size(), 2u);
     // A supplier quoting a second product is not recommended twice.
     auto twice = quotes;
@@ -400,11 +401,18 @@ TEST(Report, AdvisorReadsTheQuotesAtHand) {
                                             "Wide price spread"}));
     const auto& best = r["advisor"]["top_candidates"][0];
     EXPECT_EQ(best["quote_id"], 1);
-    EXPECT_EQ(best["reason"], "Lowest of 4 quotes, 29% under the median");
+    EXPECT_EQ(best["reason"], "Lowest of 4 matching quotes, 29% under the median");
     EXPECT_EQ(r["advisor"]["funnel"]["recommended"], 4);
     EXPECT_EQ(r["advisor"]["verdict"]["level"], "feasible");
     EXPECT_NE(r["advisor"]["verdict"]["detail"].get<std::string>().find("4 quotes in from 8"),
               std::string::npos);
+
+    // A loosely matching product's price does not move the advice: the median stays 14.
+    in.quotes.push_back(offer(5, 500.0, 0.35, 99, 2));
+    const auto mixed = buildReport(in);
+    EXPECT_EQ(mixed["advisor"]["strategy"][0], r["advisor"]["strategy"][0]);
+    EXPECT_EQ(mixed["advisor"]["top_candidates"].size(), 4u);
+    EXPECT_EQ(mixed["price"]["max"], 500.0); // the figures still show every quote
 
     // Nothing close: the verdict and the risks say so.
     in.quotes = {offer(1, 10.0, 0.4, 70, 10), offer(2, 11.0, 0.45, 90, 12),

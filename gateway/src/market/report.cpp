@@ -89,7 +89,8 @@ std::vector<Pick> pickCandidates(const std::vector<ArrivedQuote>& quotes, const 
     best([](const ArrivedQuote& a, const ArrivedQuote& b) { return a.leadDays < b.leadDays; },
          "fastest");
 
-    // The rest by the buyer's weights, each side scaled over the quotes at hand; MOQ stands for
+    // The rest by the buyer's weights among the same close matches, each side scaled over the
+    // quotes at hand; MOQ stands for
     // a supplier's capacity and scale, since a large minimum order speaks of a large line.
     double minP = quotes[0].unitPrice, maxP = minP;
     int minL = quotes[0].leadDays, maxL = minL, minM = quotes[0].moq, maxM = minM;
@@ -106,7 +107,7 @@ std::vector<Pick> pickCandidates(const std::vector<ArrivedQuote>& quotes, const 
     };
     std::vector<std::pair<double, std::size_t>> ranked;
     for (std::size_t i = 0; i < quotes.size(); ++i) {
-        if (taken[i]) continue;
+        if (!eligible(i)) continue;
         const auto& q = quotes[i];
         const double size = position(q.moq, minM, maxM, 0.5);
         const double value = w.price * (1.0 - position(q.unitPrice, minP, maxP, 0.0)) +
@@ -151,7 +152,7 @@ json buildReport(const ReportInput& in) {
                  {"mid_match(0.5-0.7)", 0.5, 0.7},
                  {"low_match(<0.5)", -1.0, 0.5}};
     json tierJson = json::object();
-    int highCount = 0;
+    int highCount = 0, highOrMid = 0;
     for (const auto& t : tiers) {
         std::vector<double> inTier;
         for (const auto& q : in.quotes)
@@ -161,11 +162,22 @@ json buildReport(const ReportInput& in) {
             mean = round2(std::accumulate(inTier.begin(), inTier.end(), 0.0) / inTier.size());
         tierJson[t.key] = {{"count", inTier.size()}, {"mean", orNull(mean)}};
         if (t.lo == 0.7) highCount = static_cast<int>(inTier.size());
+        if (t.lo >= 0.5) highOrMid += static_cast<int>(inTier.size());
     }
 
     // The advisor: a verdict, a funnel, the candidates a lock negotiates with, a strategy and the
-    // risks, each read from the quotes that have arrived.
+    // risks, each read from the quotes that have arrived. Prices to negotiate by come from the
+    // close matches: a street light's price says nothing about what a bulb should cost.
     const int pending = in.pending;
+    std::vector<double> poolPrices;
+    for (const auto& q : in.quotes)
+        if (highOrMid == 0 || q.matchScore >= 0.5) poolPrices.push_back(q.unitPrice);
+    std::optional<double> poolMin, poolMax;
+    if (!poolPrices.empty()) {
+        poolMin = *std::min_element(poolPrices.begin(), poolPrices.end());
+        poolMax = *std::max_element(poolPrices.begin(), poolPrices.end());
+    }
+    const auto poolMedian = median(poolPrices);
     json verdict;
     if (quoted == 0) {
         verdict = {{"level", in.status == "quoting" ? "caution" : "risky"},
@@ -181,11 +193,11 @@ json buildReport(const ReportInput& in) {
                     tr(zh, "市场供应充足，可以启动谈判", "Supply is ample; negotiation can start")},
                    {"detail", zh ? "已收到 " + std::to_string(quoted) + " 份报价（询盘 " +
                                        std::to_string(in.fanout) + " 家），中位价 " +
-                                       money(*medP) + "，其中 " + std::to_string(highCount) +
+                                       money(*poolMedian) + "，其中 " + std::to_string(highCount) +
                                        " 份高度匹配。"
                                  : std::to_string(quoted) + " quotes in from " +
                                        std::to_string(in.fanout) + " suppliers asked, median " +
-                                       money(*medP) + ", " + std::to_string(highCount) +
+                                       money(*poolMedian) + ", " + std::to_string(highCount) +
                                        " closely matching."}};
     } else if (highCount == 0) {
         verdict = {{"level", "caution"},
@@ -211,12 +223,14 @@ json buildReport(const ReportInput& in) {
         std::string label, reason;
         if (pick.role == "best_price") {
             label = tr(zh, "价格最优", "Best price");
-            const int under = *medP > 0 ? static_cast<int>(std::lround(
-                                              (*medP - q.unitPrice) / *medP * 100.0))
-                                        : 0;
-            reason = zh ? "在 " + std::to_string(quoted) + " 份报价中最低" +
+            const int under = *poolMedian > 0 ? static_cast<int>(std::lround(
+                                                    (*poolMedian - q.unitPrice) / *poolMedian *
+                                                    100.0))
+                                              : 0;
+            const auto among = std::to_string(poolPrices.size());
+            reason = zh ? "在 " + among + " 份匹配报价中最低" +
                               (under > 0 ? "，低于中位价 " + std::to_string(under) + "%" : "")
-                        : "Lowest of " + std::to_string(quoted) + " quotes" +
+                        : "Lowest of " + among + " matching quotes" +
                               (under > 0 ? ", " + std::to_string(under) + "% under the median"
                                          : "");
         } else if (pick.role == "most_trusted") {
@@ -256,15 +270,16 @@ json buildReport(const ReportInput& in) {
 
     json strategy = json::array();
     json risks = json::array();
-    if (medP) {
+    if (poolMedian) {
         // Open a little above the cheapest quote and settle no higher than the median.
-        const double opening = round2(*minP + (*medP - *minP) * 0.25);
+        const double opening = round2(*poolMin + (*poolMedian - *poolMin) * 0.25);
         strategy.push_back({{"key", "anchor"},
                             {"title", tr(zh, "以中位价为锚", "Anchor at the median")},
                             {"advice", zh ? "开价参考 " + money(opening) + "，以中位价 " +
-                                                money(*medP) + " 为上限。"
+                                                money(*poolMedian) + " 为上限。"
                                           : "Open near " + money(opening) +
-                                                " and settle at the median " + money(*medP) +
+                                                " and settle at the median " +
+                                                money(*poolMedian) +
                                                 " at most."}});
         strategy.push_back(
             {{"key", "parallel"},
@@ -274,16 +289,16 @@ json buildReport(const ReportInput& in) {
                            : "Run the " + std::to_string(candidates.size()) +
                                  " candidates side by side so each concession is measured "
                                  "against the others."}});
-        if (*minP > 0 && *maxP / *minP > 1.3)
+        if (*poolMin > 0 && *poolMax / *poolMin > 1.3)
             strategy.push_back({{"key", "leverage"},
                                 {"title", tr(zh, "用低价做筹码", "Use the low quote as leverage")},
-                                {"advice", zh ? "最低报价 " + money(*minP) + " 比最高报价低 " +
+                                {"advice", zh ? "最低报价 " + money(*poolMin) + " 比最高报价低 " +
                                                     std::to_string(std::lround(
-                                                        (1 - *minP / *maxP) * 100)) +
+                                                        (1 - *poolMin / *poolMax) * 100)) +
                                                     "%，可用来压低其他候选的价格。"
-                                              : "The lowest quote, " + money(*minP) + ", is " +
+                                              : "The lowest quote, " + money(*poolMin) + ", is " +
                                                     std::to_string(std::lround(
-                                                        (1 - *minP / *maxP) * 100)) +
+                                                        (1 - *poolMin / *poolMax) * 100)) +
                                                     "% under the highest; cite it to the other "
                                                     "candidates."}});
     }
@@ -301,7 +316,7 @@ json buildReport(const ReportInput& in) {
              {"title", tr(zh, "全部为模拟报价", "All quotes are simulated")},
              {"advice", tr(zh, "这些报价用于演示，不代表真实行情。",
                            "These quotes demonstrate the flow and are not market prices.")}});
-    if (minP && maxP && *minP > 0 && *maxP / *minP > 1.5)
+    if (poolMin && *poolMin > 0 && *poolMax / *poolMin > 1.5)
         risks.push_back({{"level", "high"},
                          {"title", tr(zh, "价差较大", "Wide price spread")},
                          {"advice", tr(zh, "最低价可能对应更低规格，请核对参数与质检。",
