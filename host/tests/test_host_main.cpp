@@ -1,5 +1,5 @@
 // The main of the test hosts: the real program, told by the test where its page reports (or which
-// control token to use), and with a command and an event of its own that the shipped host never
+// control token to use, where print requests write their PDF, a script of its own), and with a command and an event of its own that the shipped host never
 // has.
 #include "app/host_app.h"
 #include "bridge/events.h"
@@ -51,6 +51,10 @@ int main() {
     if (const char* query = std::getenv("TESSAM_TEST_START_QUERY")) settings.startQuery = query;
     // A test that drives the real interface has no page of its own to hand it the token.
     if (const char* token = std::getenv("TESSAM_TEST_CONTROL_TOKEN")) settings.controlToken = token;
+    // Printing without a person: the page's print request writes this PDF instead of asking.
+    if (const char* pdf = std::getenv("TESSAM_TEST_PRINT_TO_FILE")) settings.printToFile = pdf;
+    // The test's own script beside the page's: where the gateway is, what to drive.
+    if (const char* script = std::getenv("TESSAM_TEST_PAGE_SCRIPT")) settings.extraScript = script;
     settings.commands.push_back(
         {"test.emit", tessam::Permission::AppOrigin, eventList, emitEvents});
     settings.events.push_back({"test-tick"});

@@ -81,7 +81,8 @@ void runHost(const BuildSettings& settings) {
     config.assets = dev ? nullptr : &assets;
     config.webSandbox = settings.webSandbox;
     config.developerTools = dev;
-    config.pageScript = pageScript(settings.commands);
+    config.pageScript = pageScript(settings.commands) + "\n" + settings.extraScript;
+    config.printToFile = settings.printToFile;
     config.onMessage = [](std::string_view uri, std::string_view message) {
         if (!run.bridge) {
             return std::string(

@@ -16,6 +16,8 @@ struct BuildSettings {
     bool webSandbox = true;
     std::string startQuery;   // test builds only: appended to the start page's address
     std::string controlToken; // test builds only: this token instead of a fresh one
+    std::string printToFile;  // test builds only: print requests write this PDF, no dialog
+    std::string extraScript;  // test builds only: runs after the page script, at document start
     // What the page may call and hear; a test build adds rows of its own.
     std::vector<Command> commands{hostCommands().begin(), hostCommands().end()};
     std::vector<EventSpec> events{hostEvents().begin(), hostEvents().end()};

@@ -44,6 +44,10 @@ struct ShellConfig {
     std::function<void()> onStarted;
     // Each time the main frame finishes loading (used by the benchmarks).
     std::function<void()> onLoaded;
+    // Test builds only: the page's print requests are answered by writing a PDF to this file,
+    // with no dialog. Empty in the shipped host, where a print request always shows the system
+    // print dialog, so nothing is ever printed without the user choosing to.
+    std::string printToFile;
 };
 
 class Shell : public WindowOps, public ScriptSink {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <gdk/gdkx.h>
+#include <glib/gstdio.h>
 #include <gtk/gtk.h>
 #include <thread>
 #include <webkit2/webkit2.h>
@@ -39,6 +40,8 @@ private:
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
     static void onDestroy(GtkWidget*, gpointer self);
+    static gboolean onPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer self);
+    void printToFile(WebKitPrintOperation* operation);
     static void onDragData(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data,
                            guint, guint, gpointer self);
     static gboolean onDragDrop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint,
@@ -55,6 +58,9 @@ private:
     // Held with a reference, so a later drag can never reuse its address and match a stale list.
     GdkDragContext* dragContext_ = nullptr;
     std::vector<std::string> dragUris_;
+    // The choices made in the last print dialog (printer, paper, file), offered again next time.
+    GtkPrintSettings* printSettings_ = nullptr;
+    GtkPageSetup* pageSetup_ = nullptr;
 };
 
 // The icon comes from the same table as the pages, so the executable carries nothing else.
@@ -87,6 +93,11 @@ bool canDrawOwnShadow(GdkScreen* screen) {
 #endif
     return true;
 }
+
+struct PrintTarget {
+    std::string partial; // written while WebKit prints
+    std::string target;  // the name the test waits for
+};
 
 struct EvalJob {
     GtkShell* shell;
@@ -133,7 +144,11 @@ std::string GtkShell::run(const ShellConfig& config) {
     webkit_settings_set_enable_developer_extras(settings, config.developerTools ? TRUE : FALSE);
     webkit_settings_set_enable_webgl(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // As in a browser, paper gets no background colours unless the page asks for them
+    // (print-color-adjust: exact): the dark views would otherwise print as dark pages.
+    webkit_settings_set_print_backgrounds(settings, FALSE);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(view_, "print", G_CALLBACK(onPrint), this);
     g_signal_connect(view_, "drag-data-received", G_CALLBACK(onDragData), this);
     g_signal_connect(view_, "drag-drop", G_CALLBACK(onDragDrop), this);
     g_signal_connect(view_, "load-changed",
@@ -192,6 +207,99 @@ void GtkShell::onDestroy(GtkWidget*, gpointer self) {
     shell->viewAlive_ = false;
     shell->view_ = nullptr;
     gtk_main_quit();
+}
+
+// window.print(): the system print dialog, modal for the main window (a frameless window is still
+// an ordinary toplevel to GTK, so the dialog stays above it and blocks it). The dialog offers
+// "Print to File" with a PDF named after the page's title, so a report can be saved as PDF.
+gboolean GtkShell::onPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer self) {
+    auto* shell = static_cast<GtkShell*>(self);
+    if (!shell->config_->printToFile.empty()) {
+        shell->printToFile(operation);
+        return TRUE;
+    }
+    GtkPrintSettings* settings = shell->printSettings_ != nullptr
+                                     ? gtk_print_settings_copy(shell->printSettings_)
+                                     : gtk_print_settings_new();
+    // The last file's folder is kept, its name is not: a new page gets a name of its own.
+    if (const char* last = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI)) {
+        GFile* file = g_file_new_for_uri(last);
+        if (GFile* folder = g_file_get_parent(file)) {
+            gchar* folderUri = g_file_get_uri(folder);
+            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR, folderUri);
+            g_free(folderUri);
+            g_object_unref(folder);
+        }
+        g_object_unref(file);
+        gtk_print_settings_unset(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+    }
+    const char* title = shell->view_ != nullptr ? webkit_web_view_get_title(shell->view_) : nullptr;
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME,
+                           title != nullptr && *title != '\0' ? title : "Tessam");
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    webkit_print_operation_set_print_settings(operation, settings);
+    g_object_unref(settings);
+    if (shell->pageSetup_ != nullptr)
+        webkit_print_operation_set_page_setup(operation, shell->pageSetup_);
+    g_signal_connect(operation, "failed",
+                     G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer) {
+                         g_printerr("tessam: printing failed: %s\n", error->message);
+                     }),
+                     nullptr);
+    // Runs the dialog's own loop until the user prints or cancels; printing then goes on in the
+    // background, holding the operation until it finishes.
+    const WebKitPrintOperationResponse response =
+        webkit_print_operation_run_dialog(operation, shell->window());
+    if (response == WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
+        g_set_object(&shell->printSettings_, webkit_print_operation_get_print_settings(operation));
+        g_set_object(&shell->pageSetup_, webkit_print_operation_get_page_setup(operation));
+        g_object_ref(operation);
+        g_signal_connect(operation, "finished", G_CALLBACK(g_object_unref), nullptr);
+    }
+    return TRUE;
+}
+
+// The test hosts' answer to a print request: the PDF goes to a file beside the one asked for and
+// is renamed once WebKit has finished, so a test that sees the file sees all of it.
+void GtkShell::printToFile(WebKitPrintOperation* operation) {
+    const std::string& target = config_->printToFile;
+    const std::string partial = target + ".part";
+    gchar* uri = g_filename_to_uri(partial.c_str(), nullptr, nullptr);
+    GtkPrintSettings* settings = gtk_print_settings_new();
+    gtk_print_settings_set_printer(settings, "Print to File");
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    g_free(uri);
+    webkit_print_operation_set_print_settings(operation, settings);
+    g_object_unref(settings);
+    GtkPageSetup* page = gtk_page_setup_new();
+    GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+    gtk_page_setup_set_paper_size_and_default_margins(page, a4);
+    gtk_paper_size_free(a4);
+    webkit_print_operation_set_page_setup(operation, page);
+    g_object_unref(page);
+
+    auto* files = new PrintTarget{partial, target};
+    g_signal_connect(operation, "failed",
+                     G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer) {
+                         g_printerr("tessam: printing to a file failed: %s\n", error->message);
+                     }),
+                     nullptr);
+    g_signal_connect_data(
+        operation, "finished",
+        G_CALLBACK(+[](WebKitPrintOperation* op, gpointer data) {
+            const auto* f = static_cast<PrintTarget*>(data);
+            if (g_rename(f->partial.c_str(), f->target.c_str()) != 0)
+                g_printerr("tessam: cannot move %s into place\n", f->partial.c_str());
+            g_object_unref(op);
+        }),
+        files,
+        +[](gpointer data, GClosure*) {
+            delete static_cast<PrintTarget*>(data);
+        },
+        GConnectFlags{});
+    g_object_ref(operation); // held until "finished"
+    webkit_print_operation_print(operation);
 }
 
 EvalHandoff GtkShell::evaluateInMainView(std::string script) {
