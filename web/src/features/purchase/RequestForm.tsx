@@ -69,7 +69,7 @@ export function RequestForm({ form, onChange, t, locked, broadcasting, onPublish
   const chosenRegions = form.targetRegions === "" ? [] : form.targetRegions.split(",");
 
   return (
-    <>
+    <div className="pr-form">
       <section className="pr-card">
         <h2 className="pr-card__title">{t("pr_section_product")}</h2>
         <Field id="pr-name" label={`${t("pr_fld_product_name")} *`}>
@@ -194,6 +194,6 @@ export function RequestForm({ form, onChange, t, locked, broadcasting, onPublish
       >
         <Send size={16} aria-hidden /> {t(broadcasting ? "pr_broadcasting_btn" : "pr_submit_btn")}
       </button>
-    </>
+    </div>
   );
 }

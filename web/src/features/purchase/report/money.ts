@@ -15,9 +15,12 @@ export function amountSuffix(currency: string, lang: string): string {
   return currencySymbol(currency) === "¥" && !lang.startsWith("zh") ? ` ${currency}` : "";
 }
 
-/** An amount as the gateway gave it: 12.5 reads "12.5", not "12.50". */
+/**
+ * An amount to the cent, without padding: 12.5 reads "12.5", not "12.50", and a median such as
+ * 42.675000000000004 (the mean of two quotes) reads "42.68".
+ */
 export function formatAmount(value: number): string {
-  return String(value);
+  return String(Number(value.toFixed(2)));
 }
 
 function present(value: number | null | undefined): value is number {
