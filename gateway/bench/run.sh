@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Throughput and p99 latency of report polling (the interface polls an inquiry's report every 3 s)
 # and the negotiation board under wrk with 50 clients, each printed beside the same server's health
-# endpoint measured in the same run; then start-up time.
+# endpoint measured in the same run; then the time from broadcast to the first priced report with 50
+# buyers beside one; then start-up time.
 #   BENCH_DB=:memory: (default) or file (a database file in a temporary folder)
 set -euo pipefail
 build=${1:?build folder}
@@ -49,5 +50,62 @@ for row in "report-polling /api/v1/inquiry/$inquiry/report?lang=zh" "negotiation
   awk -v n="$name" -v r="$rps" -v p="$p99" -v hr="$h_rps" -v pm="$(to_ms "$p99")" -v hm="$(to_ms "$h_p99")" \
     'BEGIN { printf "%-22s %10s req/s  p99 %8s  throughput %.2fx of health, p99 %.2fx of health\n", n, r, p, r/hr, pm/hm }'
 done
+
+# Broadcast to first priced report: each buyer is its own signed-in account, broadcasts, then
+# polls its report at once and every 3 s after, as the interface does, until a quote is in. All
+# buyers broadcast at the same instant, so their polls land together: the worst case for the same
+# number of buyers. The quotes' own schedule (1 to 3 s) dominates, so the ratio shows what load adds.
+buyers=${BENCH_BUYERS:-50}
+poll_s=3
+register() { # email
+  curl -sf -XPOST "$api/auth/register" -H 'Content-Type: application/json' \
+    -d "{\"email\":\"$1\",\"password\":\"benchmark-pass\",\"role\":\"buyer\",\"company_name\":\"Bench\",\"contact_name\":\"B\",\"contact_phone\":\"1\",\"phone\":\"1\"}" |
+    json '["access_token"]'
+}
+now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
+buyer() { # token start_us; prints ms from broadcast to the first priced report, or "none"
+  local token=$1 t0 t1 id body next
+  sleep "$(awk -v d=$(($2 - $(now_us))) 'BEGIN { print (d > 0 ? d / 1e6 : 0) }')"
+  t0=$(now_us)
+  # Read with bash, not python: fifty interpreters starting at once would time the driver.
+  body=$(curl -sf -XPOST "$api/inquiry/broadcast" -H "Authorization: Bearer $token" \
+    -d '{"text":"I want to buy 1,000 LED bulbs","quantity":1000}') || body=
+  [[ $body =~ \"inquiry_id\":([0-9]+) ]] || { echo none; return; }
+  id=${BASH_REMATCH[1]}
+  t1=$(now_us) # the interface's polling starts once the broadcast has answered
+  [ -n "${BENCH_TRACE:-}" ] && echo "broadcast $((($(now_us) - t0) / 1000)) ms" >&2
+  for ((poll = 0; poll < 20; poll++)); do
+    body=$(curl -sf "$api/inquiry/$id/report?lang=en" -H "Authorization: Bearer $token") || body=
+    [ -n "${BENCH_TRACE:-}" ] && echo "poll $poll at $((($(now_us) - t0) / 1000)) ms" >&2
+    if [[ $body =~ \"quoted\":[1-9] ]]; then
+      echo $((($(now_us) - t0) / 1000))
+      return
+    fi
+    next=$((t1 + (poll + 1) * poll_s * 1000000))
+    sleep "$(awk -v d=$((next - $(now_us))) 'BEGIN { print (d > 0 ? d / 1e6 : 0) }')"
+  done
+  echo none
+}
+round() { # tokens...; prints every buyer's time, one a line
+  local start=$(($(now_us) + 500000)) token
+  for token in "$@"; do buyer "$token" "$start" & done
+  wait
+}
+tokens=()
+for ((i = 0; i < buyers; i++)); do tokens+=("$(register "buyer$i@bench.example.com")"); done
+single=()
+for i in 0 1 2; do single+=("$(round "${tokens[$i]}")"); done
+mapfile -t crowd < <(round "${tokens[@]}")
+summary() { # times, one a line -> median p95 max missed
+  awk '$1 == "none" { miss++; next } { print } END { print "miss", miss + 0 }' | sort -n | awk '
+    $1 == "miss" { miss = $2; next } { v[++n] = $1 }
+    END { printf "%s %s %s %d\n", v[int((n + 1) / 2)], v[int(n * 0.95 + 0.999)], v[n], miss }'
+}
+read -r s_med _ <<<"$(printf '%s\n' "${single[@]}" | summary)"
+read -r c_med c_p95 c_max c_miss <<<"$(printf '%s\n' "${crowd[@]}" | summary)"
+printf '%-22s %8s ms median (baseline: 1 buyer, median of 3 rounds)\n' "first-priced-report" "$s_med"
+awk -v b="$buyers" -v m="$c_med" -v p="$c_p95" -v x="$c_max" -v s="$s_med" -v miss="$c_miss" \
+  'BEGIN { printf "%-22s %8s ms median, p95 %s ms, max %s ms with %d buyers polling every 3 s: median %.2fx, p95 %.2fx of 1 buyer%s\n",
+    "first-priced-report", m, p, x, b, m/s, p/s, (miss > 0 ? sprintf(" (%d never priced)", miss) : "") }'
 
 [ -x "$build/gateway_bench_startup" ] && "$build/gateway_bench_startup" 10000
