@@ -2,7 +2,8 @@
 // reference gateway: a signed-in buyer publishes, reads the quotes and locks; a guest's sentence is
 // broadcast at once and its report offers sign-in; a request with no supply offers nearby
 // categories; the negotiations a lock starts are the ones the buyer then finds; a product photo
-// fills the form back.
+// fills the form back; a guest's report reads in the interface language.
+import { readFileSync } from "node:fs";
 import { crc32, deflateSync } from "node:zlib";
 import { describe, expect, test } from "vitest";
 import type { Page } from "playwright-core";
@@ -18,7 +19,7 @@ interface Watched extends Profile {
   funnelEvents: string[];
 }
 
-async function openHome(seed: { token?: string; role?: string } = {}): Promise<Watched> {
+async function openHome(seed: { token?: string; role?: string; lang?: string } = {}): Promise<Watched> {
   const calls: string[] = [];
   const funnelEvents: string[] = [];
   const opened = await e2e.openProfile({
@@ -77,6 +78,31 @@ interface Board {
 }
 
 const nodeIds = (board: Board) => board.nodes.map((n) => n.id).sort();
+
+/** The interface's own dictionary, read as shipped, so the test follows its wording. */
+function dictionary(lang: string): Record<string, unknown> {
+  const file = new URL(`../src/shared/i18n/locales/${lang}.json`, import.meta.url);
+  return JSON.parse(readFileSync(file, "utf8")) as Record<string, unknown>;
+}
+
+function entry(lang: string, key: string): string {
+  const text = dictionary(lang)[key];
+  if (typeof text !== "string" || text === "") throw new Error(`${lang}.json has no text for ${key}`);
+  return text;
+}
+
+interface GuestCase {
+  lang: string;
+  sentence: string;
+  /** The dictionary the report's texts come from: German has none of its own yet. */
+  texts: string;
+  /** "¥" alone reads as yen outside Chinese, so there yuan amounts carry the code. */
+  price: RegExp;
+}
+
+const GUEST_CASES: GuestCase[] = [
+  { lang: "zh", sentence: "我要采购LED灯泡 1000 个", texts: "zh", price: /^¥\d+(\.\d{1,2})?$/ },
+];
 
 describe("purchase requests and quotes", () => {
   test("a signed-in buyer publishes from the request box, reads the quotes and locks the best", async () => {
@@ -260,4 +286,38 @@ describe("purchase requests and quotes", () => {
       await seeing.stop();
     }
   }, 180_000);
+
+  test.each(GUEST_CASES)(
+    "a guest's report in $lang reads in its language, with yuan written the $lang way",
+    async ({ lang, sentence, texts, price }) => {
+      const { page, pageErrors, calls } = await openHome({ lang });
+      await speak(page, sentence);
+      const purchase = view(page);
+      const title = entry(texts, "pr_report_title");
+      const signIn = entry(texts, "pr_sign_in_to_lock");
+      await purchase.getByRole("heading", { name: title, exact: true }).waitFor({ timeout: 60_000 });
+      await purchase.getByRole("button", { name: signIn, exact: true }).waitFor();
+      expect(calls).toContain("POST /inquiry/broadcast-anonymous 200");
+      if (texts !== "en") {
+        // The English wording must not survive beside the translation.
+        expect(await purchase.getByText(entry("en", "pr_report_title"), { exact: true }).count()).toBe(0);
+        expect(await purchase.getByText(entry("en", "pr_sign_in_to_lock"), { exact: true }).count()).toBe(0);
+      }
+
+      const points = purchase.locator("[data-market-report] [data-section='price'] .mr-figure");
+      expect(await points.count()).toBe(4);
+      for (const key of ["pr_price_min", "pr_price_median", "pr_price_avg", "pr_price_max"]) {
+        const point = points.filter({
+          has: page.locator(".mr-figure__label").getByText(entry(texts, key), { exact: true }),
+        });
+        expect(await point.count()).toBe(1);
+        expect(await point.locator(".mr-figure__value").textContent()).toMatch(price);
+      }
+
+      await purchase.getByRole("heading", { name: title, exact: true }).scrollIntoViewIfNeeded();
+      await page.screenshot({ path: artifactPath(`purchase-report-guest-${lang}.png`) });
+      expect(pageErrors).toEqual([]);
+    },
+    180_000,
+  );
 });
