@@ -67,6 +67,23 @@ TEST(Matching, RanksBestFirstAndHonoursTopK) {
     EXPECT_EQ(rankCandidates("轻薄笔记本电脑", laptops, kMatchFloor, 1).size(), 1u);
 }
 
+TEST(Matching, NormalisingDropsPurchaseWordsOfOtherLanguages) {
+    const struct {
+        const char* text;
+        const char32_t* kept;
+    } cases[] = {
+        {"Ich möchte 1.000 LED-Glühbirnen kaufen", U"led glühbirnen"},
+        {"Je voudrais acheter des ampoules LED", U"ampoules led"},
+        {"Quiero comprar 500 piezas de tornillos", U"tornillos"},
+        {"Vorrei acquistare 200 pezzi di cavi USB", U"cavi usb"},
+        {"Gostaria de comprar 100 peças de parafusos", U"parafusos"},
+        // A word that also names goods stays.
+        {"die casting mould", U"die casting mould"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(normalise(c.text), std::u32string(c.kept)) << c.text;
+}
+
 TEST(Matching, NormalisingDropsFillerAndCase) {
     EXPECT_EQ(normalise("I NEED Laptops!!"), U"laptops");
     EXPECT_EQ(normalise("我要采购笔记本电脑"), U"笔记本电脑");

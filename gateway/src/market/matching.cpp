@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 namespace tessam::market {
 
@@ -50,10 +51,32 @@ bool isLatinLetter(char32_t c) {
 const std::array<std::u32string_view, 12> kFillerZh = {U"我要", U"我想", U"需要", U"采购",
                                                        U"购买", U"求购", U"寻找", U"想要",
                                                        U"批发", U"一批", U"左右", U"大约"};
-const std::array<std::u32string_view, 22> kFillerEn = {
-    U"i",      U"we",    U"want", U"need", U"to",   U"buy", U"looking", U"for",
-    U"of",     U"a",     U"an",   U"the",  U"pcs",  U"pc",  U"units",   U"unit",
-    U"pieces", U"piece", U"sets", U"and",  U"some", U"with"};
+// The same in the Latin-script languages buyers most often write in: "Ich möchte … kaufen",
+// "Je voudrais acheter …" say nothing of the product, and left in they would sink its score.
+// Words that also name goods ("die" as in die casting) are left out.
+const std::unordered_set<std::u32string_view> kFillerLatin = {
+    // English
+    U"i", U"we", U"want", U"need", U"to", U"buy", U"looking", U"for", U"of", U"a", U"an", U"the",
+    U"pcs", U"pc", U"units", U"unit", U"pieces", U"piece", U"sets", U"and", U"some", U"with",
+    // German
+    U"ich", U"wir", U"möchte", U"möchten", U"will", U"wollen", U"brauche", U"brauchen",
+    U"benötige", U"benötigen", U"suche", U"suchen", U"kaufen", U"einkaufen", U"bestellen",
+    U"beschaffen", U"bitte", U"stück", U"stk", U"ca", U"etwa", U"gerne", U"würde", U"würden",
+    U"ein", U"eine", U"einen", U"der", U"das", U"und", U"für", U"von", U"mit",
+    // French
+    U"je", U"nous", U"veux", U"voudrais", U"voudrions", U"souhaite", U"souhaitons", U"cherche",
+    U"cherchons", U"acheter", U"commander", U"besoin", U"de", U"des", U"du", U"la", U"le",
+    U"les", U"un", U"une", U"et", U"pour", U"avec", U"pièces", U"pièce", U"environ",
+    // Spanish
+    U"quiero", U"queremos", U"quisiera", U"necesito", U"necesitamos", U"busco", U"buscamos",
+    U"comprar", U"pedir", U"del", U"el", U"los", U"las", U"una", U"unos", U"y", U"para", U"con",
+    U"piezas", U"unidades",
+    // Italian
+    U"voglio", U"vorrei", U"vogliamo", U"cerco", U"cerchiamo", U"comprare", U"acquistare",
+    U"ordinare", U"bisogno", U"di", U"della", U"il", U"gli", U"e", U"per", U"pezzi",
+    // Portuguese
+    U"quero", U"gostaria", U"preciso", U"precisamos", U"procuro", U"do", U"da", U"um", U"uma",
+    U"com", U"peças"};
 
 // Counting words of Chinese quantities.
 bool isCountingWord(char32_t c) {
@@ -83,8 +106,7 @@ std::u32string normalise(std::string_view utf8) {
     std::u32string word;
     auto flush = [&] {
         if (word.empty()) return;
-        const bool filler = std::find(kFillerEn.begin(), kFillerEn.end(),
-                                      std::u32string_view(word)) != kFillerEn.end();
+        const bool filler = kFillerLatin.count(std::u32string_view(word)) > 0;
         if (!filler) {
             if (!out.empty() && out.back() != U' ') out.push_back(U' ');
             out += word;
