@@ -102,7 +102,12 @@ interface GuestCase {
 
 const GUEST_CASES: GuestCase[] = [
   { lang: "zh", sentence: "我要采购LED灯泡 1000 个", texts: "zh", price: /^¥\d+(\.\d{1,2})?$/ },
-  { lang: "de", sentence: "Ich möchte 1.000 LED-Glühbirnen kaufen", texts: "en", price: /^¥\d+(\.\d{1,2})? CNY$/ },
+  {
+    lang: "de",
+    sentence: "Ich möchte 1.000 LED-Glühbirnen kaufen",
+    texts: "en",
+    price: /^¥\d+(\.\d{1,2})? CNY$/,
+  },
 ];
 
 describe("purchase requests and quotes", () => {
