@@ -123,7 +123,9 @@ TEST(SourcingHttp, LockingStartsTheReportsOwnCandidates) {
     LiveGateway gw;
     pinClock(gw, kStart);
     const auto token = gw.signUp("locker@example.com");
-    const std::string text = "Product name: LED bulb; Quantity: 5000";
+    // A whole category, so that several close matches answer whatever the inquiry's seed: a
+    // single product can leave only one supplier quoting, and one candidate proves little.
+    const std::string text = "Product name: LED lighting; Quantity: 5000";
     const auto id = broadcast(gw, token, text);
     advanceClock(gw, 130'000);
     const auto candidates =
