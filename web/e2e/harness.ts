@@ -58,7 +58,8 @@ export async function serveStatic(root = distDir): Promise<Running> {
 
 /** Starts the reference gateway on a free port with an in-memory database. */
 export async function startGateway(extraArgs: string[] = []): Promise<Running> {
-  const binary = join(repoRoot, "build", "gateway", "tessam-gateway");
+  // TESSAM_E2E_GATEWAY lets a gateway built in another folder be tested against the interface.
+  const binary = process.env.TESSAM_E2E_GATEWAY ?? join(repoRoot, "build", "gateway", "tessam-gateway");
   if (!existsSync(binary)) throw new Error(`${binary} is missing: run make build-gateway`);
   const child: ChildProcess = spawn(binary, ["--port", "0", "--db", ":memory:", ...extraArgs], {
     stdio: ["ignore", "pipe", "inherit"],
