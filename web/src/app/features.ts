@@ -2,6 +2,7 @@
 // feature's manifest here; until a feature exists, a placeholder panel stands in for its view.
 import { createElement } from "react";
 import { countryMapManifest } from "../features/country-map/manifest";
+import { findCustomersManifest } from "../features/find-customers/manifest";
 import { homeManifest } from "../features/home/manifest";
 import { purchaseManifest } from "../features/purchase/manifest";
 import type { TranslationKey } from "../shared/i18n";
@@ -32,7 +33,8 @@ function placeholder<V extends ViewId>(
     roles,
     load: () =>
       import("./PendingView").then(({ default: PendingView }) => ({
-        default: (context: ViewContext<V>) => createElement(PendingView, { ...context, labelKey, illustration }),
+        default: (context: ViewContext<V>) =>
+          createElement(PendingView, { ...context, labelKey, illustration }),
       })),
   };
 }
@@ -44,7 +46,7 @@ const manifests: readonly AnyViewManifest[] = [
   placeholder("chat", "chat_empty_title", "chat"),
   placeholder("ai-agent", "ai_agent", "radar"),
   placeholder("store", "supplier_store", "inbox", SELLER),
-  placeholder("find-customers", "nav_find_customers", "search", SELLER),
+  findCustomersManifest,
   purchaseManifest,
   placeholder("workbench", "nav_workbench", "inbox", SELLER),
   placeholder("settings", "settings", "lock"),

@@ -3,6 +3,8 @@ import { postJson } from "../../shared/gateway";
 
 export interface CustomerSearchItem {
   id: string | number;
+  industry_label_zh?: string;
+  industry_label_en?: string;
   city?: string;
   country?: string;
   customer_type?: string;
