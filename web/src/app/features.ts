@@ -5,6 +5,7 @@ import { countryMapManifest } from "../features/country-map/manifest";
 import { findCustomersManifest } from "../features/find-customers/manifest";
 import { homeManifest } from "../features/home/manifest";
 import { purchaseManifest } from "../features/purchase/manifest";
+import { workbenchManifest } from "../features/workbench/manifest";
 import type { TranslationKey } from "../shared/i18n";
 import type { Illustration } from "../shared/ui";
 import {
@@ -48,7 +49,7 @@ const manifests: readonly AnyViewManifest[] = [
   placeholder("store", "supplier_store", "inbox", SELLER),
   findCustomersManifest,
   purchaseManifest,
-  placeholder("workbench", "nav_workbench", "inbox", SELLER),
+  workbenchManifest,
   placeholder("settings", "settings", "lock"),
   placeholder("notifications", "notifications_title", "inbox"),
 ];

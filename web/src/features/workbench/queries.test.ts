@@ -12,6 +12,13 @@ const rows: EndpointCase[] = [
     body: { unit_price: 9.5, moq: 100, lead_time_days: 14, validity_hours: 48 },
   },
   {
+    name: "reviseQuote with terms left empty",
+    call: () => reviseQuote(7, { unitPrice: 9.5, moq: null, leadTimeDays: null, validityHours: 720 }),
+    method: "POST",
+    path: "/inquiry/quotes/7/revise",
+    body: { unit_price: 9.5, moq: null, lead_time_days: null, validity_hours: 720 },
+  },
+  {
     name: "fetchMyDealResults",
     call: fetchMyDealResults,
     method: "GET",

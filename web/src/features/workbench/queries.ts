@@ -12,13 +12,15 @@ export interface SellerQuote {
   lead_time_days?: number;
   validity_hours?: number;
   revision_count?: number;
+  ai_model_used?: string;
 }
 
+/** A revised quote; a term left empty is sent as null and keeps the agent's value. */
 export interface QuoteRevision {
   unitPrice: number;
-  moq: number;
-  leadTimeDays: number;
-  validityHours: number;
+  moq: number | null;
+  leadTimeDays: number | null;
+  validityHours: number | null;
 }
 
 export interface DealResult {
@@ -27,7 +29,8 @@ export interface DealResult {
   negotiation_id?: string | number;
   counterparty_id?: string | number;
   deal_amount_range?: string;
-  performance_rating?: number | null;
+  performance_rating?: string | number | null;
+  lead_time_days?: number | null;
   evidence_hash?: string;
   registrar_id?: string | number;
   ai_model_used?: string;
