@@ -1,6 +1,7 @@
 // Every view the frame can show, as the features announce them. Adding a view means adding its
 // feature's manifest here; until a feature exists, a placeholder panel stands in for its view.
 import { createElement } from "react";
+import { aiAgentManifest } from "../features/ai-agent/manifest";
 import { countryMapManifest } from "../features/country-map/manifest";
 import { findCustomersManifest } from "../features/find-customers/manifest";
 import { homeManifest } from "../features/home/manifest";
@@ -45,7 +46,7 @@ const manifests: readonly AnyViewManifest[] = [
   countryMapManifest,
   placeholder("categories", "nav_customers", "inbox"),
   placeholder("chat", "chat_empty_title", "chat"),
-  placeholder("ai-agent", "ai_agent", "radar"),
+  aiAgentManifest,
   placeholder("store", "supplier_store", "inbox", SELLER),
   findCustomersManifest,
   purchaseManifest,

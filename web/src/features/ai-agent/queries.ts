@@ -1,6 +1,14 @@
-// The AI agent's own request: rating a finished negotiation. Its strategy and negotiation board
-// are shared with other views and come from shared/gateway.
-import { postJson } from "../../shared/gateway";
+// The agent view's requests. Rating a finished negotiation is its own; the strategy and the
+// negotiation board are read by other views too and come from shared/gateway. The model key is
+// never part of any of them.
+import { fetchNegotiationBoard, fetchStrategy, postJson, saveStrategy } from "../../shared/gateway";
+
+export const agentKeys = {
+  strategy: ["ai-agent", "strategy"] as const,
+  board: ["ai-agent", "negotiations"] as const,
+};
+
+export { fetchNegotiationBoard, fetchStrategy, saveStrategy };
 
 export async function rateNegotiation(
   negotiationId: string | number,
