@@ -5,6 +5,7 @@ import { aiAgentManifest } from "../features/ai-agent/manifest";
 import { countryMapManifest } from "../features/country-map/manifest";
 import { findCustomersManifest } from "../features/find-customers/manifest";
 import { homeManifest } from "../features/home/manifest";
+import { notificationsManifest } from "../features/notifications/manifest";
 import { purchaseManifest } from "../features/purchase/manifest";
 import { workbenchManifest } from "../features/workbench/manifest";
 import type { TranslationKey } from "../shared/i18n";
@@ -52,7 +53,7 @@ const manifests: readonly AnyViewManifest[] = [
   purchaseManifest,
   workbenchManifest,
   placeholder("settings", "settings", "lock"),
-  placeholder("notifications", "notifications_title", "inbox"),
+  notificationsManifest,
 ];
 
 function byView(list: readonly AnyViewManifest[]): ManifestTable {

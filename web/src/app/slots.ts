@@ -2,6 +2,7 @@
 // it where it belongs; an empty slot draws nothing.
 import type { ComponentType } from "react";
 import CityDrawerSlot, { type CityDrawerSlotProps } from "../features/customers/drawer/CityDrawerSlot";
+import NotificationBell from "../features/notifications/NotificationBell";
 
 export interface BellSlotProps {
   signedIn: boolean;
@@ -16,7 +17,7 @@ export interface FrameSlots {
 }
 
 export const frameSlots: FrameSlots = {
-  bell: null,
+  bell: NotificationBell,
   cityDrawer: CityDrawerSlot,
   updateBanner: null,
 };

@@ -3,6 +3,13 @@ import { getJson, query, segment } from "../../shared/gateway";
 
 type Id = string | number;
 
+/** Keys under which the categories view keeps its three answers. */
+export const categoryQueryKeys = {
+  types: ["customers", "categories", "types"],
+  board: ["customers", "categories", "negotiations"],
+  deals: ["customers", "categories", "my-deals"],
+} as const;
+
 export interface CustomerTypeCount {
   type: string;
   count: number;

@@ -22,3 +22,5 @@ export {
 } from "./customerTypes";
 export { cityCustomersFromAnswer, cityRecordsFromAnswer } from "./cities";
 export { countryStatsQuery, customerQueryKeys, useCityList, useCountryStats, useHotspots } from "./hooks";
+export { customerFromCity, customerRecordFrom, type CustomerRecord } from "./customerRecord";
+export { CustomerTypeIcon, type CustomerTypeIconProps } from "./CustomerTypeIcon";

@@ -13,7 +13,8 @@ export interface DealSummary {
   terminated?: number;
   pending_action?: number;
   stalled_total?: number;
-  stalled_worst?: number;
+  /** Why the worst stalled track waits: "no_key", "key_error", "quota_exhausted" or another reason. */
+  stalled_worst?: string | null;
 }
 
 export interface MyDeals {

@@ -6,6 +6,9 @@ import CityDrawer from "./CityDrawer";
 import { groupCustomers } from "./grouping";
 import { queryWrapper } from "../../../test/queries";
 import { useCityCustomers } from "./useCityCustomers";
+import CityDrawerSlot from "./CityDrawerSlot";
+import { customerRecordFrom } from "../../../shared/customers/customerRecord";
+import { installFakeFetch } from "../../../shared/gateway/fakeFetch";
 
 const customer = (id: string, customerType: string, anonymousName = `Buyer ${id}`): CityCustomer => ({
   id,
@@ -132,7 +135,8 @@ describe("opening a city", () => {
     };
     const shown: [string, string[]][] = [];
     const { result, rerender } = renderOpenCity(load, { city: record("A"), iso2: "NG" });
-    const note = () => shown.push([result.current!.cityName, result.current!.customers.map((c) => c.anonymousName)]);
+    const note = () =>
+      shown.push([result.current!.cityName, result.current!.customers.map((c) => c.anonymousName)]);
     note();
     rerender({ city: record("B"), iso2: "NG" });
     note();
@@ -156,7 +160,10 @@ describe("opening a city", () => {
     expect(result.current).toBeNull();
 
     const failing = deferred<unknown>();
-    const failed = renderOpenCity(() => failing.promise, { city: record("A", [customer("9", "key")]), iso2: "NG" });
+    const failed = renderOpenCity(() => failing.promise, {
+      city: record("A", [customer("9", "key")]),
+      iso2: "NG",
+    });
     await act(async () => failing.reject(new Error("Gateway 500: x")));
     expect(failed.result.current).toMatchObject({ cityName: "A", customers: [{ id: "9" }] });
 
@@ -164,5 +171,46 @@ describe("opening a city", () => {
     const none = renderOpenCity(() => (asked++, Promise.resolve({})), { city: record("C"), iso2: "" });
     expect(none.result.current?.cityName).toBe("C");
     expect(asked).toBe(0);
+  });
+});
+
+describe("CityDrawerSlot", () => {
+  afterEach(() => {
+    cleanup();
+    vi.unstubAllGlobals();
+  });
+
+  it("hands the frame a whole customer record placed in the drawer's city, and stays open", async () => {
+    installFakeFetch(() => ({
+      status: 200,
+      contentType: "application/json",
+      body: JSON.stringify({ items: [{ id: "N-12", name: "Delta Lighting", customer_type: "key" }] }),
+    }));
+    const onCustomer = vi.fn();
+    const onClose = vi.fn();
+    render(
+      <CityDrawerSlot
+        open={{ city: record("Shenzhen"), iso2: "CN" }}
+        onClose={onClose}
+        onCustomer={onCustomer}
+      />,
+      {
+        wrapper: queryWrapper(),
+      },
+    );
+    const row = await screen.findByText("Delta Lighting");
+    fireEvent.click(row);
+    expect(onCustomer).toHaveBeenCalledWith({
+      id: "N-12",
+      anonymousName: "Delta Lighting",
+      country: "CN",
+      city: "Shenzhen",
+      customerType: "key",
+      lastMessage: "",
+      lastMessageTime: "",
+    });
+    // The record is one the conversation viewer can open.
+    expect(customerRecordFrom(onCustomer.mock.calls[0][0])).toEqual(onCustomer.mock.calls[0][0]);
+    expect(onClose).not.toHaveBeenCalled();
   });
 });
