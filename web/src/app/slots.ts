@@ -3,6 +3,7 @@
 import type { ComponentType } from "react";
 import CityDrawerSlot, { type CityDrawerSlotProps } from "../features/customers/drawer/CityDrawerSlot";
 import NotificationBell from "../features/notifications/NotificationBell";
+import { UpdateBanner } from "../shared/update";
 
 export interface BellSlotProps {
   signedIn: boolean;
@@ -19,5 +20,5 @@ export interface FrameSlots {
 export const frameSlots: FrameSlots = {
   bell: NotificationBell,
   cityDrawer: CityDrawerSlot,
-  updateBanner: null,
+  updateBanner: UpdateBanner,
 };

@@ -53,6 +53,73 @@ export function onHostEvent(name: string, handler: (payload: unknown) => void): 
   return listen(name, handler);
 }
 
+/** An update the host's updater found on the update host. */
+export interface HostUpdate {
+  version: string;
+  notes: string;
+  date: string;
+}
+
+/** One step of a download the host reports while it installs an update. */
+export type UpdateProgressEvent =
+  | { event: "Started"; contentLength: number }
+  | { event: "Progress"; chunkLength: number }
+  | { event: "Finished" };
+
+const text = (value: unknown): string => (typeof value === "string" ? value : "");
+const count = (value: unknown): number =>
+  typeof value === "number" && Number.isFinite(value) && value > 0 ? value : 0;
+
+/** The host's application version, such as "0.1.1"; rejects outside the host. */
+export async function hostAppVersion(): Promise<string> {
+  const value = await invokeHost("app_version");
+  if (typeof value !== "string" || value.trim() === "") throw new Error("the host gave no version");
+  return value.trim();
+}
+
+/** Asks the host's updater for a newer release; null when there is none. */
+export async function hostUpdateCheck(): Promise<HostUpdate | null> {
+  const value = await invokeHost("update_check");
+  if (value === null || value === undefined) return null;
+  const found = value as Record<string, unknown>;
+  if (typeof value !== "object" || typeof found.version !== "string" || found.version.trim() === "") {
+    throw new Error("the host's update answer has no version");
+  }
+  return { version: found.version.trim(), notes: text(found.notes), date: text(found.date) };
+}
+
+/**
+ * Downloads, verifies and hands the update to its installer; resolves once the installer has it,
+ * after which the host exits. Progress arrives through `onUpdateProgress` meanwhile.
+ */
+export async function hostUpdateInstall(): Promise<void> {
+  await invokeHost("update_install");
+}
+
+/** Reads one progress payload; anything the host would not send is dropped. */
+export function toUpdateProgress(payload: unknown): UpdateProgressEvent | null {
+  if (payload === null || typeof payload !== "object") return null;
+  const p = payload as Record<string, unknown>;
+  switch (p.event) {
+    case "Started":
+      return { event: "Started", contentLength: count(p.contentLength) };
+    case "Progress":
+      return { event: "Progress", chunkLength: count(p.chunkLength) };
+    case "Finished":
+      return { event: "Finished" };
+    default:
+      return null;
+  }
+}
+
+/** Follows the download of an update the host installs; returns the function that stops following. */
+export function onUpdateProgress(handler: (event: UpdateProgressEvent) => void): () => void {
+  return onHostEvent("update_progress", (payload) => {
+    const event = toUpdateProgress(payload);
+    if (event) handler(event);
+  });
+}
+
 /** The host's window operations, or undefined in a browser. */
 export function hostWindow(): Partial<HostWindow> | undefined {
   return hostBridge()?.window;
