@@ -4,7 +4,10 @@
 #include "fakes.h"
 #include "files/disk_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessam {
 namespace {
@@ -121,6 +124,30 @@ TEST_F(ControlHandlerTest, ControlLogWriteFailureIsIgnored) {
     EXPECT_EQ(
         answer("POST /tessam-country?name=Peru&iso2=PE&token=00ff00ff00ff00ff HTTP/1.1\r\n\r\n"),
         ok("application/json", R"({"name":"Peru","iso2":"PE"})"));
+}
+
+TEST_F(ControlHandlerTest, TheTokenNeverReachesTheControlLogEvenForAMoment) {
+    // The log keeps only its last message, so a pipe in its place collects every write.
+    ASSERT_EQ(::mkfifo(options.controlLog.c_str(), 0600), 0);
+    const int reader = ::open(options.controlLog.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    answer("POST /tessam-country?name=Peru&iso2=PE&token=00ff00ff00ff00ff HTTP/1.1\r\n\r\n");
+    std::string written;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(reader, chunk, sizeof chunk)) > 0;)
+        written.append(chunk, static_cast<size_t>(n));
+    ::close(reader);
+    EXPECT_NE(written.find("name='Peru' iso2='PE'"), std::string::npos) << written;
+    EXPECT_EQ(written.find(kToken), std::string::npos) << written;
+}
+
+TEST_F(ControlHandlerTest, TheControlLogIsReadableByItsOwnerOnly) {
+    const mode_t previous = ::umask(0); // even where the user allows everyone everything
+    answer("POST /tessam-country?name=Peru&iso2=PE&token=00ff00ff00ff00ff HTTP/1.1\r\n\r\n");
+    ::umask(previous);
+    struct stat st{};
+    ASSERT_EQ(::stat(options.controlLog.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 } // namespace

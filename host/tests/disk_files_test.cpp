@@ -3,6 +3,7 @@
 #include "files/disk_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tessam {
 namespace {
@@ -31,6 +32,47 @@ TEST(AppendToFile, AppendsLinesInCallOrder) {
     EXPECT_EQ(readUtf8File(log), "[1.000] first\n[2.000] second\nline\n");
     appendToFile(dir.path() / "missing" / "x.log", "ignored"); // no throw, no file
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
+mode_t rightsOf(const std::filesystem::path& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 07777;
+}
+
+TEST(AppendToFile, NewAndOlderLogsAreReadableByTheirOwnerOnly) {
+    TempDir dir;
+    const auto older = dir.path() / "older.log";
+    dir.write("older.log", "[1.000] from an older version\n");
+    ::chmod(older.c_str(), 0644);
+    const mode_t previous = ::umask(0);
+    appendToFile(dir.path() / "new.log", "x\n");
+    replaceFile(dir.path() / "replaced.log", "x");
+    appendToFile(older, "[2.000] now\n");
+    ::umask(previous);
+    EXPECT_EQ(rightsOf(dir.path() / "new.log"), 0600u);
+    EXPECT_EQ(rightsOf(dir.path() / "replaced.log"), 0600u);
+    EXPECT_EQ(rightsOf(older), 0600u);
+    EXPECT_EQ(readUtf8File(older), "[1.000] from an older version\n[2.000] now\n");
+}
+
+TEST(MakePrivateDirectory, CreatesOrTightensAndRefusesWhatIsNotAFolder) {
+    TempDir dir;
+    const auto fresh = dir.path() / "data" / "tessam";
+    const auto open = dir.path() / "open";
+    std::filesystem::create_directory(open);
+    ::chmod(open.c_str(), 0755);
+    dir.write("file", "not a folder");
+    const mode_t previous = ::umask(0);
+    const std::string created = makePrivateDirectory(fresh);
+    ::umask(previous);
+    EXPECT_EQ(created, "");
+    EXPECT_EQ(rightsOf(fresh), 0700u);
+    EXPECT_EQ(rightsOf(dir.path() / "data"), 0700u); // a parent made on the way
+    EXPECT_EQ(makePrivateDirectory(open), "");
+    EXPECT_EQ(rightsOf(open), 0700u);
+    EXPECT_EQ(makePrivateDirectory(fresh), ""); // already private: nothing to do
+    EXPECT_NE(makePrivateDirectory(dir.path() / "file"), "");
+    EXPECT_NE(makePrivateDirectory(dir.path() / "file" / "below"), "");
 }
 
 TEST(GeojsonCandidates, FollowTheTenRowsInOrder) {

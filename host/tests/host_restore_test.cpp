@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <regex>
+#include <sys/stat.h>
 
 namespace tessam {
 namespace {
@@ -90,8 +91,20 @@ protected:
     }
 };
 
+mode_t rightsOf(const std::filesystem::path& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 07777;
+}
+
 TEST_F(HostRestoreUnderXvfb, AViewSetBeforeARestartComesBackAndTheStartUpReadKeepsIt) {
     TempDir profile;
+    // The web view's storage (the session and the model key live in local storage) starts out
+    // readable by everyone, as an older host left it; the host must close it before writing.
+    const std::string program = std::filesystem::path(TESSAM_RESTORE_HOST).filename();
+    const auto webData = profile.path() / "data" / program;
+    const auto webCache = profile.path() / "cache" / program;
+    std::filesystem::create_directories(webData);
+    ::chmod(webData.c_str(), 0755);
     {
         const size_t from = debugLogSize();
         HostProcess host(restoreHost(profile.path()));
@@ -109,6 +122,9 @@ TEST_F(HostRestoreUnderXvfb, AViewSetBeforeARestartComesBackAndTheStartUpReadKee
             << join(viewsSince(from));
         ASSERT_TRUE(pollUntil([&] { return lastViewStored(profile.path(), "settings"); }, 60s))
             << "the interface never stored its last view";
+        EXPECT_NE(run("find '" + webData.string() + "' -name '*.localstorage'"), "");
+        EXPECT_EQ(rightsOf(webData), 0700u);
+        EXPECT_EQ(rightsOf(webCache), 0700u);
     }
 
     const size_t from = debugLogSize();

@@ -82,7 +82,8 @@ Response ControlHandler::setView(std::string_view request) {
 
 Response ControlHandler::setCountry(std::string_view request) {
     const std::string_view line = control::firstLine(request);
-    log("POST received: " + std::string(line));
+    // The query may carry the control token: the log gets the path only, and the values below.
+    log("POST received: " + std::string(line.substr(0, line.find('?'))));
     std::string name = control::queryValue(line, "name");
     std::string iso2 = control::queryValue(line, "iso2");
     log("POST: name='" + name + "' iso2='" + iso2 + "'");

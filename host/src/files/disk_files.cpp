@@ -2,9 +2,14 @@
 
 #include "base/text.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace tessam {
 
@@ -70,14 +75,52 @@ std::optional<std::string> readFirstUtf8(const std::vector<fs::path>& candidates
     return std::nullopt;
 }
 
+namespace {
+
+// Logs can hold what a user did and where; other local users have no business reading them, so
+// they are created for the owner only, and an older file left readable is tightened.
+void writePrivately(const fs::path& path, std::string_view text, int mode) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, 0600);
+    if (fd < 0) return;
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
+        ::fchmod(fd, st.st_mode & 0700);
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    ::close(fd);
+}
+
+} // namespace
+
 void appendToFile(const fs::path& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    writePrivately(path, text, O_APPEND);
 }
 
 void replaceFile(const fs::path& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    writePrivately(path, text, O_TRUNC);
+}
+
+std::string makePrivateDirectory(const fs::path& dir) {
+    std::error_code ec;
+    // Parents that do not exist yet are ours to create, and nobody else needs to list them.
+    const mode_t previous = ::umask(077);
+    fs::create_directories(dir, ec);
+    ::umask(previous);
+    if (ec) return "cannot create " + dir.string() + ": " + ec.message();
+    struct stat st{};
+    if (::stat(dir.c_str(), &st) != 0) return "cannot read " + dir.string() + ": " + std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return dir.string() + " is not a folder";
+    if (st.st_uid != ::geteuid()) return dir.string() + " belongs to another user";
+    if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
+        return "cannot make " + dir.string() + " private: " + std::strerror(errno);
+    return {};
 }
 
 fs::path executableDirectory() {

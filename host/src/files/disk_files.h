@@ -33,11 +33,17 @@ std::optional<std::string> readUtf8File(const std::filesystem::path& path);
 // The first candidate that reads as UTF-8.
 std::optional<std::string> readFirstUtf8(const std::vector<std::filesystem::path>& candidates);
 
-// Opens for appending, writes, closes; failures are ignored.
+// Opens for appending, writes, closes; failures are ignored. A new file is readable by its owner
+// only (0600), and an existing one is tightened to that.
 void appendToFile(const std::filesystem::path& path, std::string_view text);
 
-// Replaces the whole file; failures are ignored.
+// Replaces the whole file, with the same rights as appendToFile; failures are ignored.
 void replaceFile(const std::filesystem::path& path, std::string_view text);
+
+// Creates `dir` and any missing parents for this user only (0700), and takes group and other
+// rights away from an existing one. Empty on success, otherwise why it is not private: not a
+// folder, another user's, or rights that cannot be changed.
+std::string makePrivateDirectory(const std::filesystem::path& dir);
 
 // The directory of the running executable, empty when it cannot be determined.
 std::filesystem::path executableDirectory();

@@ -2,6 +2,7 @@
 // except evaluateInMainView(), runOnViewThread() and hasMainView(), which the control server and
 // the event channel call from their own.
 #include "assets/navigation.h"
+#include "files/disk_files.h"
 #include "files/file_drop.h"
 #include "shell/shell.h"
 
@@ -115,7 +116,20 @@ std::string GtkShell::run(const ShellConfig& config) {
     config_ = &config;
     if (!gtk_init_check(nullptr, nullptr)) return "cannot open a display";
 
-    WebKitWebContext* context = webkit_web_context_new();
+    // Local storage holds the user's session and model key: WebKit's folders (where it would
+    // put them anyway, under the program's name) are made private before a web process starts.
+    const char* name = g_get_prgname() != nullptr ? g_get_prgname() : "tessam";
+    const std::string dataDir = std::string(g_get_user_data_dir()) + "/" + name;
+    const std::string cacheDir = std::string(g_get_user_cache_dir()) + "/" + name;
+    for (const std::string& dir : {dataDir, cacheDir}) {
+        if (std::string why = makePrivateDirectory(dir); !why.empty())
+            return "web view storage: " + why;
+    }
+    WebKitWebsiteDataManager* data =
+        webkit_website_data_manager_new("base-data-directory", dataDir.c_str(),
+                                        "base-cache-directory", cacheDir.c_str(), nullptr);
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
     // The sandbox has to be chosen before the first web process starts.
     webkit_web_context_set_sandbox_enabled(context, config.webSandbox ? TRUE : FALSE);
     if (config.assets != nullptr) {
