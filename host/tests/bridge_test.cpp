@@ -197,6 +197,11 @@ TEST_F(BridgeTest, EveryRowOfTheTableIsReachable) {
     for (const auto& c : bridge.commands()) {
         const json reply = call({{"id", 1}, {"cmd", c.name}});
         if (reply["ok"] == true) continue;
+        if (c.name == "update_install") {
+            // Without an update channel there is never anything to install.
+            EXPECT_EQ(reply["error"]["message"], "未发现可用更新") << reply;
+            continue;
+        }
         EXPECT_EQ(reply["error"]["code"], "invalid_args") << c.name << " " << reply;
     }
 }

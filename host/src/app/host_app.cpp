@@ -55,6 +55,7 @@ void startControlServer(ControlOptions options, ControlState& state, ScriptSink&
 
 BuildSettings builtInSettings() {
     BuildSettings settings;
+    settings.version = TESSAM_VERSION;
     settings.gatewayHost = TESSAM_GATEWAY_HOST;
     settings.projectDir = TESSAM_PROJECT_DIR;
     settings.devServerUrl = TESSAM_DEV_SERVER_URL;
@@ -83,12 +84,12 @@ void runHost(const BuildSettings& settings) {
     config.developerTools = dev;
     config.pageScript = pageScript(settings.commands) + "\n" + settings.extraScript;
     config.printToFile = settings.printToFile;
-    config.onMessage = [](std::string_view uri, std::string_view message) {
+    config.onMessage = [](std::string_view uri, std::string_view message, ReplySink reply) {
         if (!run.bridge) {
-            return std::string(
+            return reply(
                 R"({"id":null,"ok":false,"error":{"code":"starting","message":"the host is still starting"}})");
         }
-        return run.bridge->handleMessage(uri, message);
+        run.bridge->handleMessage(uri, message, std::move(reply));
     };
     config.onStarted = [&] {
         std::string token = settings.controlToken;
@@ -101,6 +102,7 @@ void runHost(const BuildSettings& settings) {
         BridgeOptions bridgeOptions;
         bridgeOptions.allowedOrigins = {origin};
         bridgeOptions.places = places;
+        bridgeOptions.appVersion = settings.version;
         bridgeOptions.debugLog = places.executableDir.empty()
                                      ? std::filesystem::path("tessam_debug.log")
                                      : places.executableDir / "tessam_debug.log";

@@ -10,6 +10,7 @@
 namespace tessam {
 
 struct BuildSettings {
+    std::string version;      // the application version, "0.1.1"
     std::string gatewayHost;  // the wss source of the content policy
     std::string projectDir;   // the web project's folder on the build machine
     std::string devServerUrl; // non-empty in development builds

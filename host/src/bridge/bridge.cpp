@@ -3,6 +3,8 @@
 #include "assets/navigation.h"
 
 #include <algorithm>
+#include <future>
+#include <memory>
 
 namespace tessam {
 
@@ -24,7 +26,7 @@ BridgeReply forbidden() {
 
 } // namespace
 
-BridgeReply Bridge::call(bool fromApp, const json& parsed) {
+BridgeReply Bridge::call(bool fromApp, const json& parsed, Responder respond) {
     // Another origin hears the same refusal for a malformed call, an unknown command and a row it
     // may not call, so it cannot learn which commands exist.
     if (!parsed.is_object() || !parsed.contains("cmd") || !parsed["cmd"].is_string()) {
@@ -41,23 +43,36 @@ BridgeReply Bridge::call(bool fromApp, const json& parsed) {
     const json args = parsed.contains("args") ? parsed["args"] : json::object();
     auto decoded = row->decode(cmd, args);
     if (auto* refused = std::get_if<BridgeReply>(&decoded)) return std::move(*refused);
-    return row->run(host_, std::get<CommandArgs>(decoded));
+    auto& decodedArgs = std::get<CommandArgs>(decoded);
+    decodedArgs.respond = std::move(respond);
+    return row->run(host_, decodedArgs);
 }
 
-std::string Bridge::handleMessage(std::string_view senderUri, std::string_view message) {
+void Bridge::handleMessage(std::string_view senderUri, std::string_view message, ReplySink reply) {
     const json parsed = json::parse(message, nullptr, /*allow_exceptions=*/false);
     const json id = parsed.is_object() && parsed.contains("id") ? parsed["id"] : json(nullptr);
     const std::string origin = originOf(senderUri);
     const bool fromApp =
         !origin.empty() && std::find(options_.allowedOrigins.begin(), options_.allowedOrigins.end(),
                                      origin) != options_.allowedOrigins.end();
-    BridgeReply reply;
+    auto sink = std::make_shared<ReplySink>(std::move(reply));
+    Responder respond = [id, sink](BridgeReply later) { (*sink)(replyText(id, later)); };
+    BridgeReply now;
     try {
-        reply = call(fromApp, parsed);
+        now = call(fromApp, parsed, respond);
     } catch (const std::exception& e) {
-        reply = failure("internal", e.what());
+        now = failure("internal", e.what());
     }
-    return replyText(id, reply);
+    if (!now.later) (*sink)(replyText(id, now));
+}
+
+std::string Bridge::handleMessage(std::string_view senderUri, std::string_view message) {
+    auto answer = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> text = answer->get_future();
+    handleMessage(senderUri, message, [answer](std::string reply) {
+        answer->set_value(std::move(reply));
+    });
+    return text.get();
 }
 
 } // namespace tessam

@@ -19,14 +19,17 @@ public:
         : options_(std::move(options)), host_{options_, state, window, events},
           commands_(commands.begin(), commands.end()) {}
 
-    // One raw message from a page whose document is at `senderUri`; returns the reply JSON text.
+    // One raw message from a page whose document is at `senderUri`; the reply JSON text goes to
+    // `reply`, at once or, for a command that works off the main thread, later from its thread.
+    void handleMessage(std::string_view senderUri, std::string_view message, ReplySink reply);
+    // The same, waiting for the reply (tests and callers without an event loop to return to).
     std::string handleMessage(std::string_view senderUri, std::string_view message);
 
     const BridgeOptions& options() const { return options_; }
     const std::vector<Command>& commands() const { return commands_; }
 
 private:
-    BridgeReply call(bool fromApp, const nlohmann::json& parsed);
+    BridgeReply call(bool fromApp, const nlohmann::json& parsed, Responder respond);
 
     BridgeOptions options_;
     CommandHost host_;

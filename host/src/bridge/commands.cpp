@@ -1,9 +1,14 @@
 #include "bridge/commands.h"
 
 #include "assets/navigation.h"
+#include "bridge/events.h"
 #include "files/debug_log.h"
+#include "update/channel.h"
 
 #include <array>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace tessam {
@@ -52,6 +57,63 @@ BridgeReply openAddress(CommandHost& host, const CommandArgs& args) {
         return failure("open_failed", "the system could not open " + args.text);
     }
     return success(nullptr);
+}
+
+BridgeReply appVersion(CommandHost& host, const CommandArgs&) {
+    return success(host.options.appVersion);
+}
+
+// Runs `work` on a thread of its own and answers with what it returns (unless it answered itself
+// and returned answerLater()); the main thread goes back to the window at once.
+template <class Work> BridgeReply answerFromWorker(const CommandArgs& args, Work work) {
+    try {
+        std::thread([respond = args.respond, work = std::move(work)]() mutable {
+            BridgeReply reply;
+            try {
+                reply = work();
+            } catch (const std::exception& e) {
+                reply = failure("update_failed", e.what());
+            }
+            if (!reply.later) respond(std::move(reply));
+        }).detach();
+    } catch (const std::system_error&) {
+        return failure("update_failed", "cannot start the update's worker thread");
+    }
+    return answerLater();
+}
+
+BridgeReply updateCheck(CommandHost& host, const CommandArgs& args) {
+    // A build without an update host has nothing newer to offer.
+    if (!host.options.updates) return success(nullptr);
+    return answerFromWorker(args, [channel = host.options.updates] {
+        auto result = channel->check();
+        if (auto* error = std::get_if<std::string>(&result)) return failure("update_failed", *error);
+        const auto& offer = std::get<std::optional<UpdateOffer>>(result);
+        if (!offer) return success(nullptr);
+        return success({{"version", offer->version}, {"notes", offer->notes}, {"date", offer->date}});
+    });
+}
+
+BridgeReply updateInstall(CommandHost& host, const CommandArgs& args) {
+    if (!host.options.updates) return failure("no_update", kNoUpdateMessage);
+    return answerFromWorker(args, [channel = host.options.updates, &events = host.events,
+                                   respond = args.respond]() -> BridgeReply {
+        DownloadProgress progress;
+        progress.started = [&](uint64_t length) {
+            events.emit("update_progress", {{"event", "Started"}, {"contentLength", length}});
+        };
+        progress.chunk = [&](uint64_t length) {
+            events.emit("update_progress", {{"event", "Progress"}, {"chunkLength", length}});
+        };
+        progress.finished = [&] { events.emit("update_progress", {{"event", "Finished"}}); };
+        const std::string error = channel->install(progress);
+        if (error == kNoUpdateMessage) return failure("no_update", error);
+        if (!error.empty()) return failure("update_failed", error);
+        // The page hears that the installation was handed over before the program ends.
+        respond(success(nullptr));
+        if (channel->onInstalled) channel->onInstalled();
+        return answerLater();
+    });
 }
 
 template <void (WindowOps::*Operation)()>
@@ -143,6 +205,9 @@ constexpr Command kActions[] = {
     {"get_control_token", Permission::AppOrigin, noArgs, getControlToken},
     {"debug_log", Permission::AppOrigin, textArg<"message">, debugLog},
     {"open_address", Permission::AppOrigin, textArg<"url">, openAddress},
+    {"app_version", Permission::AppOrigin, noArgs, appVersion},
+    {"update_check", Permission::AppOrigin, noArgs, updateCheck},
+    {"update_install", Permission::AppOrigin, noArgs, updateInstall},
     {"window.minimize", Permission::AppOrigin, noArgs, windowOperation<&WindowOps::minimize>},
     {"window.toggleMaximize", Permission::AppOrigin, noArgs,
      windowOperation<&WindowOps::toggleMaximize>},

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 namespace tessam {
 
 class EventChannel;
+class UpdateChannel;
 
 // Who may call a command.
 enum class Permission {
@@ -33,6 +35,9 @@ struct BridgeOptions {
     DiskPlaces places;
     std::filesystem::path debugLog;
     std::function<std::chrono::system_clock::time_point()> clock = std::chrono::system_clock::now;
+    std::string appVersion; // the application version this host was built as
+    // The update channel; none in builds and tests that have no update host.
+    std::shared_ptr<UpdateChannel> updates;
 };
 
 // What a command's handler may use.
@@ -47,6 +52,8 @@ struct CommandHost {
 struct CommandArgs {
     std::string text;     // the one text argument of the commands that take one
     nlohmann::json value; // whatever else a decoder keeps
+    // Set by the bridge: a handler that returns answerLater() answers through it, once.
+    Responder respond{};
 };
 
 using ArgDecoder = Result<CommandArgs> (*)(std::string_view cmd, const nlohmann::json& args);

@@ -8,8 +8,11 @@ namespace tessam {
 
 namespace {
 
-// The update channel adds its rows here.
-constexpr std::span<const EventSpec> kEvents{};
+constexpr EventSpec kEvents[] = {
+    // The update's download: {event: "Started", contentLength}, {event: "Progress",
+    // chunkLength} per piece, {event: "Finished"}.
+    {"update_progress"},
+};
 
 } // namespace
 

@@ -38,8 +38,11 @@ struct ShellConfig {
     bool webSandbox = true;
     bool developerTools = false;
     std::string pageScript; // injected at document start into the top frame of every page
-    // One bridge message from the page at `senderUri`; returns the reply JSON. Main thread.
-    std::function<std::string(std::string_view senderUri, std::string_view message)> onMessage;
+    // One bridge message from the page at `senderUri`, called on the main thread; the reply JSON
+    // goes to `reply`, at once or later from any thread, exactly once.
+    std::function<void(std::string_view senderUri, std::string_view message,
+                       std::function<void(std::string reply)> reply)>
+        onMessage;
     // The start-up step: runs once on the main thread after the window and web view exist.
     std::function<void()> onStarted;
     // Each time the main frame finishes loading (used by the benchmarks).

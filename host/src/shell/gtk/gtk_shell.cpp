@@ -106,6 +106,34 @@ struct EvalJob {
     std::string script;
 };
 
+// A page's call waiting for its answer. A command may answer from another thread and after the
+// signal handler has returned; the reply and its script context are held until then, and both
+// are used and released on the main thread only.
+struct PendingReply {
+    WebKitScriptMessageReply* reply;
+    JSCContext* context;
+    std::string answer;
+};
+
+void answerOnMainThread(PendingReply* pending) {
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+            auto* p = static_cast<PendingReply*>(data);
+            JSCValue* result = jsc_value_new_string(p->context, p->answer.c_str());
+            webkit_script_message_reply_return_value(p->reply, result);
+            g_object_unref(result);
+            return G_SOURCE_REMOVE;
+        },
+        pending,
+        +[](gpointer data) {
+            auto* p = static_cast<PendingReply*>(data);
+            webkit_script_message_reply_unref(p->reply);
+            g_object_unref(p->context);
+            delete p;
+        });
+}
+
 } // namespace
 
 std::unique_ptr<Shell> Shell::createGtk() {
@@ -394,12 +422,16 @@ gboolean GtkShell::onMessage(WebKitUserContentManager*, JSCValue* value,
     auto* shell = static_cast<GtkShell*>(self);
     char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
     const char* uri = shell->view_ != nullptr ? webkit_web_view_get_uri(shell->view_) : nullptr;
-    const std::string answer =
-        shell->config_->onMessage(uri != nullptr ? uri : "", text != nullptr ? text : "");
+    auto* pending =
+        new PendingReply{webkit_script_message_reply_ref(reply),
+                         JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), std::string()};
+    // An answer given at once is returned within this call (the main context is ours here).
+    shell->config_->onMessage(uri != nullptr ? uri : "", text != nullptr ? text : "",
+                              [pending](std::string answer) {
+                                  pending->answer = std::move(answer);
+                                  answerOnMainThread(pending);
+                              });
     g_free(text);
-    JSCValue* result = jsc_value_new_string(jsc_value_get_context(value), answer.c_str());
-    webkit_script_message_reply_return_value(reply, result);
-    g_object_unref(result);
     return TRUE;
 }
 
