@@ -1,9 +1,15 @@
 // The root component: holds which view is shown and everything drawn over the views.
-import { useCallback, useEffect, useMemo, useReducer, useState, type CSSProperties } from "react";
-import { QueryClientProvider, keepPreviousData, usePrefetchQuery, useQuery } from "@tanstack/react-query";
+import { useCallback, useEffect, useMemo, useReducer, useRef, useState, type CSSProperties } from "react";
+import {
+  QueryClientProvider,
+  keepPreviousData,
+  usePrefetchQuery,
+  useQuery,
+  useQueryClient,
+} from "@tanstack/react-query";
 import { countryStatsQuery } from "../shared/customers";
 import type { CityRecord } from "../shared/customers/types";
-import { fetchMe, isSignedIn, reportAppOpen } from "../shared/gateway";
+import { ACCESS_TOKEN_KEY, LOGIN_EMAIL_KEY, fetchMe, isSignedIn, reportAppOpen } from "../shared/gateway";
 import { createQueryClient } from "../shared/gateway/query";
 import {
   LanguagePicker,
@@ -13,7 +19,7 @@ import {
   useLocale,
 } from "../shared/i18n";
 import { debugLog, insideDesktopHost } from "../shared/platform/bridge";
-import { readStored, writeStored } from "../shared/platform/storage";
+import { readStored, removeStored, writeStored } from "../shared/platform/storage";
 import { roleFromStored, type ViewContext, type ViewId } from "../shared/views";
 import { FrameBoundary } from "./boundaries";
 import { backgroundForHour } from "./chromeRules";
@@ -39,6 +45,13 @@ function createFrameState(): FrameState {
     isSignedIn(),
     isLanguageConfirmed(),
   );
+}
+
+/** Forgets the session on this device; the gateway's token simply goes unused until it expires. */
+function forgetSession(): void {
+  removeStored(ACCESS_TOKEN_KEY);
+  removeStored(LOGIN_EMAIL_KEY);
+  removeStored(USER_ROLE_KEY);
 }
 
 function useLocalHour(): number {
@@ -83,6 +96,14 @@ function FrameContent() {
     reportAppOpen();
   }, []);
 
+  // Answers cached for the account that signed out must not greet the next one.
+  const queryClient = useQueryClient();
+  const wasSignedIn = useRef(state.signedIn);
+  useEffect(() => {
+    if (wasSignedIn.current && !state.signedIn) queryClient.clear();
+    wasSignedIn.current = state.signedIn;
+  }, [state.signedIn, queryClient]);
+
   const { view, params } = state;
   useEffect(() => {
     persistLastView(persistedPart({ view, params }), Date.now());
@@ -95,9 +116,14 @@ function FrameContent() {
 
   const actions = useMemo(
     () => ({
-      navigate: (next: ViewId, nextParams?: object) => dispatch({ type: "navigate", view: next, params: nextParams }),
+      navigate: (next: ViewId, nextParams?: object) =>
+        dispatch({ type: "navigate", view: next, params: nextParams }),
       back: () => dispatch({ type: "back" }),
       requireSignIn: () => dispatch({ type: "auth", open: true }),
+      signOut: () => {
+        forgetSession();
+        dispatch({ type: "signedOut" });
+      },
       openCity: (city: CityRecord, iso2: string) => dispatch({ type: "openCity", city: { city, iso2 } }),
     }),
     [],

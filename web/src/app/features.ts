@@ -7,6 +7,7 @@ import { findCustomersManifest } from "../features/find-customers/manifest";
 import { homeManifest } from "../features/home/manifest";
 import { notificationsManifest } from "../features/notifications/manifest";
 import { purchaseManifest } from "../features/purchase/manifest";
+import { settingsManifest } from "../features/settings/manifest";
 import { workbenchManifest } from "../features/workbench/manifest";
 import type { TranslationKey } from "../shared/i18n";
 import type { Illustration } from "../shared/ui";
@@ -52,7 +53,7 @@ const manifests: readonly AnyViewManifest[] = [
   findCustomersManifest,
   purchaseManifest,
   workbenchManifest,
-  placeholder("settings", "settings", "lock"),
+  settingsManifest,
   notificationsManifest,
 ];
 

@@ -1,5 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { frameReducer, initialFrameState, persistedPart, type FrameAction, type FrameState } from "./frameState";
+import {
+  frameReducer,
+  initialFrameState,
+  persistedPart,
+  type FrameAction,
+  type FrameState,
+} from "./frameState";
 
 const base = (over: Partial<FrameState> = {}): FrameState => ({
   ...initialFrameState({ view: "settings", country: null, customer: null }, "buyer", false, true),
@@ -23,7 +29,10 @@ describe("frameReducer", () => {
     { name: "back goes home", state: base(), action: { type: "back" }, want: { view: "home" } },
     {
       name: "replacing a view's inputs forgets what it held",
-      state: base({ view: "country-map", params: { "country-map": { country: { name: "Peru", iso2: "PE" } } } }),
+      state: base({
+        view: "country-map",
+        params: { "country-map": { country: { name: "Peru", iso2: "PE" } } },
+      }),
       action: { type: "params", view: "country-map", params: {} },
       want: { view: "country-map", params: { "country-map": {} } },
     },
@@ -70,6 +79,12 @@ describe("frameReducer", () => {
       want: { role: "seller", signedIn: true, authOpen: false },
     },
     {
+      name: "signing out forgets the account's role and returns home",
+      state: base({ view: "settings", role: "seller", signedIn: true, navOpen: true, pickerOpen: true }),
+      action: { type: "signedOut" },
+      want: { view: "home", role: "buyer", signedIn: false, navOpen: false, pickerOpen: false },
+    },
+    {
       name: "opening sign-in closes the panel",
       state: base({ navOpen: true }),
       action: { type: "auth", open: true },
@@ -95,10 +110,13 @@ describe("restored state", () => {
       customer: { id: "c9", anonymousName: "Ana" },
     };
     const state = initialFrameState(restored, "buyer", false, true);
-    expect(state.params).toEqual({ "country-map": { country: restored.country }, chat: { customer: restored.customer } });
+    expect(state.params).toEqual({
+      "country-map": { country: restored.country },
+      chat: { customer: restored.customer },
+    });
     expect(persistedPart(state)).toEqual(restored);
-    expect(persistedPart(initialFrameState({ view: "home", country: null, customer: null }, "buyer", false, true))).toEqual(
-      { view: "home", country: null, customer: null },
-    );
+    expect(
+      persistedPart(initialFrameState({ view: "home", country: null, customer: null }, "buyer", false, true)),
+    ).toEqual({ view: "home", country: null, customer: null });
   });
 });

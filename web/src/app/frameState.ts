@@ -63,6 +63,7 @@ export type FrameAction =
   | { type: "langConfirmed" }
   | { type: "auth"; open: boolean }
   | { type: "authenticated"; role: Role }
+  | { type: "signedOut" }
   | { type: "idle"; view: ViewId; idle: boolean }
   | { type: "openCity"; city: { city: CityRecord; iso2: string } | null };
 
@@ -105,6 +106,9 @@ export function frameReducer(state: FrameState, action: FrameAction): FrameState
       return { ...state, authOpen: action.open, navOpen: action.open ? false : state.navOpen };
     case "authenticated":
       return { ...state, role: action.role, signedIn: true, authOpen: false };
+    case "signedOut":
+      // Nothing of the account stays on screen: a stored role is gone too, so the buyer's default.
+      return { ...withView(state, "home"), role: "buyer", signedIn: false, authOpen: false, navOpen: false };
     case "idle":
       if (action.idle) return { ...state, idleView: action.view };
       return state.idleView === action.view ? { ...state, idleView: null } : state;

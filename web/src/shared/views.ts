@@ -95,6 +95,11 @@ export interface ViewContext<V extends ViewId = ViewId> {
   setParams(params: ViewParams<V>): void;
   /** Opens the sign-in dialog. */
   requireSignIn(): void;
+  /**
+   * Ends the session on this device (token, e-mail and role forgotten) and returns home. The frame
+   * always provides it; a view drawn alone, as in a test, may go without.
+   */
+  signOut?(): void;
   /** While idle, the frame's navigation and language button step aside. */
   setIdle(idle: boolean): void;
   /** Opens the city drawer over every view, with the customers of that city in that country. */
