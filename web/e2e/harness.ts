@@ -211,11 +211,16 @@ interface Seed {
   once: boolean;
 }
 
+export interface SetUpOptions {
+  /** More command-line options for the gateway, such as "--test-clock". */
+  gatewayArgs?: string[];
+}
+
 /**
  * For one test file: the built interface (TESSAM_E2E_DIST, else web/dist), the reference gateway
  * allowing its origin, and chromium, started before the file's tests and stopped after them.
  */
-export function setUpInterfaceAndGateway(): InterfaceAndGateway {
+export function setUpInterfaceAndGateway(options: SetUpOptions = {}): InterfaceAndGateway {
   let site: Running | undefined;
   let gateway: Running | undefined;
   let browser: Browser | undefined;
@@ -224,7 +229,7 @@ export function setUpInterfaceAndGateway(): InterfaceAndGateway {
   beforeAll(async () => {
     // TESSAM_E2E_DIST lets a build made elsewhere be tested without replacing the shared web/dist.
     site = await serveStatic(process.env.TESSAM_E2E_DIST ?? distDir);
-    gateway = await startGateway(["--cors-origins", site.url]);
+    gateway = await startGateway(["--cors-origins", site.url, ...(options.gatewayArgs ?? [])]);
     browser = await launchBrowser();
   });
 
