@@ -2,7 +2,9 @@
 // feature's manifest here; until a feature exists, a placeholder panel stands in for its view.
 import { createElement } from "react";
 import { aiAgentManifest } from "../features/ai-agent/manifest";
+import { chatManifest } from "../features/chat/manifest";
 import { countryMapManifest } from "../features/country-map/manifest";
+import { categoriesManifest } from "../features/customers/categories/manifest";
 import { findCustomersManifest } from "../features/find-customers/manifest";
 import { homeManifest } from "../features/home/manifest";
 import { notificationsManifest } from "../features/notifications/manifest";
@@ -46,8 +48,8 @@ function placeholder<V extends ViewId>(
 const manifests: readonly AnyViewManifest[] = [
   homeManifest,
   countryMapManifest,
-  placeholder("categories", "nav_customers", "inbox"),
-  placeholder("chat", "chat_empty_title", "chat"),
+  categoriesManifest,
+  chatManifest,
   aiAgentManifest,
   placeholder("store", "supplier_store", "inbox", SELLER),
   findCustomersManifest,

@@ -14,6 +14,13 @@ import {
 
 type Id = string | number;
 
+/** Keys under which the viewer keeps its answers; the conversation's is per negotiation. */
+export const chatQueryKeys = {
+  assistButtons: ["chat", "assist-buttons"],
+  me: ["chat", "me"],
+  negotiation: (id: Id) => ["chat", "negotiation", String(id)],
+} as const;
+
 export async function fetchNegotiationDetail(id: Id): Promise<NegotiationDetail> {
   return toNegotiationDetail(await getJson(`/negotiations/${segment(id)}`));
 }
