@@ -18,3 +18,36 @@ test-host: host-compile
 
 bench-host: host-compile
 	@bash $(ROOT)/host/bench/run.sh $(HOST_BUILD)
+
+# Per-user install (no root): PREFIX/share/tessam/versions/<version>, the launcher PREFIX/bin/tessam,
+# the menu entry and icons. TESSAM_PROGRAM installs an already built program instead of build/host's.
+PREFIX ?= $(HOME)/.local
+TESSAM_PROGRAM ?=
+cache_value = $(shell sed -n 's/^$(2):[A-Z]*=//p' $(1)/CMakeCache.txt)
+
+.PHONY: install uninstall release
+
+install: $(if $(TESSAM_PROGRAM),,build-host)
+	@bash $(ROOT)/scripts/install.sh install "$(PREFIX)" "$(or $(TESSAM_PROGRAM),$(HOST_BUILD)/tessam)" \
+	  "$(or $(VERSION),$(call cache_value,$(HOST_BUILD),TESSAM_VERSION))"
+
+uninstall:
+	@bash $(ROOT)/scripts/install.sh uninstall "$(PREFIX)"
+
+# make release VERSION=x.y.z KEY=<minisign secret key file> [NOTES=...]: the host built as that
+# version (with HOST_CMAKE_FLAGS, which carry the update address and public key), packed, signed,
+# with its manifest, in RELEASE_OUT.
+RELEASE_BUILD = $(BUILD)/release-$(VERSION)
+RELEASE_OUT ?= $(BUILD)/release/$(VERSION)
+RELEASE_BASE_URL ?=
+
+release: $(if $(TESSAM_PROGRAM),,build-web)
+	@test -n "$(VERSION)" && test -n "$(KEY)" || \
+	  { echo "usage: make release VERSION=x.y.z KEY=<minisign secret key file> [NOTES=...]" >&2; exit 2; }
+	@if [ -z "$(TESSAM_PROGRAM)" ]; then \
+	  cmake -S $(ROOT)/host -B $(RELEASE_BUILD) -G Ninja $(HOST_CMAKE_FLAGS) -DTESSAM_VERSION=$(VERSION) \
+	    -DTESSAM_BUILD_TESTS=OFF -DTESSAM_BUILD_BENCH=OFF >/dev/null && \
+	  cmake --build $(RELEASE_BUILD) -j $(JOBS) --target tessam; fi
+	@bash $(ROOT)/scripts/release.sh "$(VERSION)" "$(or $(TESSAM_PROGRAM),$(RELEASE_BUILD)/tessam)" "$(KEY)" \
+	  "$(RELEASE_OUT)" "$(or $(RELEASE_BASE_URL),$(call cache_value,$(or $(if $(TESSAM_PROGRAM),$(HOST_BUILD)),$(RELEASE_BUILD)),TESSAM_UPDATE_BASE_URL))" \
+	  "$(NOTES)"

@@ -10,6 +10,9 @@ apt_packages=(
   # host
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli libsodium-dev nlohmann-json3-dev
   libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # the host's update channel: the package, its signature, the menu entry, release manifests,
+  # the test update host's certificate authority
+  libarchive-dev minisign desktop-file-utils jq openssl
   # gateway
   libcpp-httplib-dev libsqlite3-dev sqlite3 libssl-dev
   # running the desktop host without a display, and looking at it

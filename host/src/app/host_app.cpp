@@ -7,6 +7,7 @@
 #include "bridge/page_script.h"
 #include "control/server.h"
 #include "shell/shell.h"
+#include "update/updater.h"
 
 #include <chrono>
 #include <cstdio>
@@ -51,11 +52,34 @@ void startControlServer(ControlOptions options, ControlState& state, ScriptSink&
     }
 }
 
+// The update channel of an installed copy. Installing one ends the run a moment after the page has
+// its answer, so the user reopens the new version; the new version, once started, is the one kept.
+std::shared_ptr<UpdateChannel> makeUpdater(const BuildSettings& settings,
+                                           const std::filesystem::path& programDir, Shell& shell) {
+    if (const auto layout = installLayoutOf(programDir)) markStarted(*layout);
+    UpdaterSettings update;
+    update.baseUrl = settings.updateBaseUrl;
+    update.publicKey = settings.updatePublicKey;
+    update.currentVersion = settings.version;
+    update.programDir = programDir;
+    update.https.caFile = settings.updateCaFile;
+    auto updater = std::make_shared<Updater>(std::move(update));
+    updater->onInstalled = [&shell] {
+        std::thread([&shell] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+            shell.runOnViewThread([&shell] { shell.close(); });
+        }).detach();
+    };
+    return updater;
+}
+
 } // namespace
 
 BuildSettings builtInSettings() {
     BuildSettings settings;
     settings.version = TESSAM_VERSION;
+    settings.updateBaseUrl = TESSAM_UPDATE_BASE_URL;
+    settings.updatePublicKey = TESSAM_UPDATE_PUBLIC_KEY;
     settings.gatewayHost = TESSAM_GATEWAY_HOST;
     settings.projectDir = TESSAM_PROJECT_DIR;
     settings.devServerUrl = TESSAM_DEV_SERVER_URL;
@@ -103,6 +127,7 @@ void runHost(const BuildSettings& settings) {
         bridgeOptions.allowedOrigins = {origin};
         bridgeOptions.places = places;
         bridgeOptions.appVersion = settings.version;
+        bridgeOptions.updates = makeUpdater(settings, places.executableDir, *shell);
         bridgeOptions.debugLog = places.executableDir.empty()
                                      ? std::filesystem::path("tessam_debug.log")
                                      : places.executableDir / "tessam_debug.log";

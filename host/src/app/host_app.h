@@ -11,6 +11,9 @@ namespace tessam {
 
 struct BuildSettings {
     std::string version;      // the application version, "0.1.1"
+    std::string updateBaseUrl;   // the update base address; the manifest is <base>/latest.json
+    std::string updatePublicKey; // base64 of the minisign public key text updates are signed with
+    std::string updateCaFile;    // test builds only: the update host's certificate authority
     std::string gatewayHost;  // the wss source of the content policy
     std::string projectDir;   // the web project's folder on the build machine
     std::string devServerUrl; // non-empty in development builds
