@@ -50,6 +50,7 @@ export function CategoryList({ category, role, onBack, onCustomer }: CategoryLis
                 key={`${customer.id}-${i}`}
                 className="cat-row"
                 data-testid="customer-row"
+                data-customer={customer.id}
                 aria-label={rowLabel(customer)}
                 {...pressable(() => onCustomer(customer))}
               >
