@@ -16,7 +16,7 @@ if [ -x "$gateway" ]; then
   mkdir -p "$data_dir"
   "$gateway" --port "$port" --data-dir "$data_dir" &
   pids+=($!)
-  echo "run: reference gateway on http://localhost:$port (data in $data_dir)"
+  echo "run: reference gateway on http://127.0.0.1:$port (data in $data_dir)"
 else
   echo "run: $gateway is missing; the interface will show the gateway as unreachable"
 fi

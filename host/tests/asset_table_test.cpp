@@ -49,12 +49,14 @@ TEST(ContentPolicy, ListsTheDirectivesInOrder) {
     EXPECT_EQ(contentPolicy({"Tm9uY2U=", "sha256-abc=", "gateway.tessam.example"}),
               "default-src 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline' "
               "'nonce-Tm9uY2U='; script-src 'self' 'sha256-abc='; connect-src 'self' https: "
-              "http://localhost:* ws://localhost:* wss://gateway.tessam.example; frame-ancestors "
-              "'none';");
-    EXPECT_EQ(contentPolicy({"", "", "localhost"}),
+              "http://127.0.0.1:* ws://127.0.0.1:* wss://gateway.tessam.example; frame-ancestors "
+              "'none'; base-uri 'none'; form-action 'none';");
+    // Loopback only by address: "localhost" may resolve to [::1], where another local user
+    // could be listening for the control token.
+    EXPECT_EQ(contentPolicy({"", "", "127.0.0.1"}),
               "default-src 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline'; "
-              "script-src 'self'; connect-src 'self' https: http://localhost:* ws://localhost:* "
-              "wss://localhost; frame-ancestors 'none';");
+              "script-src 'self'; connect-src 'self' https: http://127.0.0.1:* ws://127.0.0.1:* "
+              "wss://127.0.0.1; frame-ancestors 'none'; base-uri 'none'; form-action 'none';");
 }
 
 TEST(InlineScriptText, IsTheExactTextOfTheFirstScriptWithoutSrc) {

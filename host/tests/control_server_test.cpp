@@ -3,8 +3,13 @@
 #include "fakes.h"
 #include "test_client.h"
 
+#include <arpa/inet.h>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace tessam {
 namespace {
@@ -173,6 +178,67 @@ TEST_F(ControlServerTest, ALongRequestIsCutAtTheBufferSize) {
     const auto answer = c.readAll(20000);
     ASSERT_TRUE(answer.has_value());
     EXPECT_TRUE(answer->starts_with("HTTP/1.1 403 Forbidden\r\n"));
+}
+
+TEST_F(ControlServerTest, FiftyIdleConnectionsDoNotDelayARealCaller) {
+    std::vector<std::unique_ptr<testing::Connection>> idle;
+    for (int i = 0; i < 50; ++i)
+        idle.push_back(std::make_unique<testing::Connection>(server->port()));
+    // Served one after another, the idle ones would hold this caller for 50 time-outs (75 s);
+    // the bound is far below that and far above a served request, even on a busy machine.
+    const auto answer = exchange(
+        server->port(), std::string("GET /tessam-view?token=") + kToken + " HTTP/1.1\r\n\r\n",
+        5000);
+    ASSERT_TRUE(answer.has_value()) << "the real caller waited behind the idle connections";
+    EXPECT_EQ(*answer, http("200 OK", "text/plain", "home"));
+    // The idle ones still get their answer (a refusal: they sent no token) and are closed.
+    EXPECT_EQ(idle.front()->readAll(20000), std::string(control::kTokenRefusal));
+    EXPECT_EQ(idle.back()->readAll(20000), std::string(control::kTokenRefusal));
+}
+
+// A socket on [::1]:port, or -1 with errno set.
+int ipv6Socket(uint16_t port, bool listen) {
+    const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+    sockaddr_in6 addr{};
+    addr.sin6_family = AF_INET6;
+    addr.sin6_port = htons(port);
+    addr.sin6_addr = in6addr_loopback;
+    const int rc = listen ? ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr)
+                          : ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    if (rc != 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
+TEST_F(ControlServerTest, HoldsTheIpv6LoopbackSoNobodyElseCanListenThere) {
+    const int probe = ipv6Socket(0, true);
+    if (probe < 0) GTEST_SKIP() << "this system has no IPv6 loopback";
+    ::close(probe);
+    ASSERT_TRUE(server->holdsIpv6Loopback());
+    // Another program's listener on [::1] at the control port cannot exist...
+    EXPECT_EQ(ipv6Socket(server->port(), true), -1);
+    EXPECT_EQ(errno, EADDRINUSE);
+    // ...and a client that reaches [::1] talks to this server.
+    const int client = ipv6Socket(server->port(), false);
+    ASSERT_GE(client, 0);
+    const std::string request = std::string("GET /tessam-view?token=") + kToken + " HTTP/1.1\r\n\r\n";
+    ASSERT_EQ(::send(client, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    std::string answer;
+    char chunk[4096];
+    timeval tv{20, 0};
+    ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    for (ssize_t n; (n = ::recv(client, chunk, sizeof chunk, 0)) > 0;)
+        answer.append(chunk, static_cast<size_t>(n));
+    ::close(client);
+    EXPECT_EQ(answer, http("200 OK", "text/plain", "home"));
 }
 
 } // namespace

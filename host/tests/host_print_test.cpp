@@ -129,7 +129,8 @@ public:
                     {"-c", "exec " + quoted(TESSAM_GATEWAY_BINARY) +
                                " --port 0 --db :memory: > " + quoted(out_.string())}}) {}
 
-    // http://localhost:PORT (the content policy allows localhost), or empty when it never listened.
+    // http://127.0.0.1:PORT (the content policy allows the loopback address), or empty when it never
+    // listened.
     std::string address(std::chrono::milliseconds patience) {
         std::smatch m;
         std::string text;
@@ -139,7 +140,7 @@ public:
                 return std::regex_search(text, m, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))"));
             },
             patience);
-        return m.empty() ? "" : "http://localhost:" + std::string(m[1]);
+        return m.empty() ? "" : "http://127.0.0.1:" + std::string(m[1]);
     }
     std::string stderrText() const { return process_.stderrText(); }
 
@@ -160,7 +161,7 @@ constexpr const char* kDriveTheReport = R"JS(
     const query = Object.entries({ at: Date.now(), ...fields })
       .map(([k, v]) => k + "=" + encodeURIComponent(String(v)))
       .join("&");
-    return fetch("http://localhost:@LISTENER@/" + kind + "?" + query).catch(() => {});
+    return fetch("http://127.0.0.1:@LISTENER@/" + kind + "?" + query).catch(() => {});
   };
   // Polls for a condition: the page's own timers are what it waits on.
   const until = (found) =>

@@ -21,8 +21,10 @@ const policy = [
   "img-src 'self' data: https:;",
   `style-src 'self' 'unsafe-inline' 'nonce-${NONCE}';`,
   `script-src 'self' 'sha256-${scriptHash}';`,
-  "connect-src 'self' https: http://localhost:* ws://localhost:*;",
+  "connect-src 'self' https: http://127.0.0.1:* ws://127.0.0.1:*;",
   "frame-ancestors 'none';",
+  "base-uri 'none';",
+  "form-action 'none';",
 ].join(" ");
 
 const BUYER_ITEMS = ["home", "categories", "ai-agent", "purchase", "settings"];

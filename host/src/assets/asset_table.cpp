@@ -97,8 +97,8 @@ std::string contentPolicy(const PolicyInputs& in) {
     std::string script = "script-src 'self'";
     if (!in.inlineScriptHash.empty()) script += " '" + in.inlineScriptHash + "'";
     return "default-src 'self'; img-src 'self' data: https:; " + style + "; " + script +
-           "; connect-src 'self' https: http://localhost:* ws://localhost:* wss://" +
-           in.gatewayHost + "; frame-ancestors 'none';";
+           "; connect-src 'self' https: http://127.0.0.1:* ws://127.0.0.1:* wss://" +
+           in.gatewayHost + "; frame-ancestors 'none'; base-uri 'none'; form-action 'none';";
 }
 
 std::string makeNonce() {

@@ -277,7 +277,7 @@ describe("the start-up read inside the host", () => {
     const base = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
     const realFetch = globalThis.fetch;
     vi.spyOn(globalThis, "fetch").mockImplementation((input, init) =>
-      realFetch(String(input).replace("http://localhost:1738", base), init),
+      realFetch(String(input).replace("http://127.0.0.1:1738", base), init),
     );
   });
 
@@ -298,7 +298,7 @@ describe("the start-up read inside the host", () => {
     render(<Frame />);
     // The frame also asks the gateway for its statistics; only the control requests count here.
     const controlCalls = () =>
-      vi.mocked(globalThis.fetch).mock.calls.filter(([input]) => String(input).includes("localhost:1738"));
+      vi.mocked(globalThis.fetch).mock.calls.filter(([input]) => String(input).includes("127.0.0.1:1738"));
     await waitFor(() => expect(controlCalls()).toHaveLength(2));
     await waitFor(() => expect(currentView()).toBe(want));
     expect(invoke).toHaveBeenCalledWith("get_control_token", {});

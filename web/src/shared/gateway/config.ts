@@ -2,7 +2,7 @@
 // interface: the base address is resolved once, at module load, so a page never mixes servers.
 
 /** The local reference gateway that `make run` starts; builds for the real service override it. */
-export const DEFAULT_GATEWAY_URL = "http://localhost:8787";
+export const DEFAULT_GATEWAY_URL = "http://127.0.0.1:8787";
 
 export const API_PREFIX = "/api/v1";
 

@@ -151,7 +151,7 @@ describe("readStartupControl over a real socket", () => {
 
   // Points the fixed control address at the stand-in's free port.
   const redirected: typeof fetch = (input, init) =>
-    fetch(String(input).replace("http://localhost:1738", base), init);
+    fetch(String(input).replace("http://127.0.0.1:1738", base), init);
 
   it("is not attempted in a browser", () => {
     expect(readStartupControl(redirected)).toBeNull();
@@ -183,7 +183,7 @@ describe("readStartupControl over a real socket", () => {
     {
       name: "no server listens",
       invoke: async () => token,
-      fetchFn: (input, init) => fetch(String(input).replace("localhost:1738", "127.0.0.1:1"), init),
+      fetchFn: (input, init) => fetch(String(input).replace("127.0.0.1:1738", "127.0.0.1:1"), init),
     },
   ];
   it.each(failures)("yields nothing when $name", async ({ invoke, fetchFn }) => {

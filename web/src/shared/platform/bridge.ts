@@ -152,7 +152,9 @@ export async function debugLog(message: string): Promise<void> {
   console.debug(message);
 }
 
-export const CONTROL_ORIGIN = "http://localhost:1738";
+// By address, never "localhost": that may resolve to [::1] first, where another local user could
+// listen and collect the control token the start-up read presents.
+export const CONTROL_ORIGIN = "http://127.0.0.1:1738";
 
 export interface StartupAnswers {
   /** The trimmed text of the view answer, or null when it could not be read. */
