@@ -1,6 +1,5 @@
 // Every view the frame can show, as the features announce them. Adding a view means adding its
-// feature's manifest here; until a feature exists, a placeholder panel stands in for its view.
-import { createElement } from "react";
+// feature's manifest here.
 import { aiAgentManifest } from "../features/ai-agent/manifest";
 import { chatManifest } from "../features/chat/manifest";
 import { countryMapManifest } from "../features/country-map/manifest";
@@ -10,40 +9,10 @@ import { homeManifest } from "../features/home/manifest";
 import { notificationsManifest } from "../features/notifications/manifest";
 import { purchaseManifest } from "../features/purchase/manifest";
 import { settingsManifest } from "../features/settings/manifest";
+import { storeManifest } from "../features/store/manifest";
 import { workbenchManifest } from "../features/workbench/manifest";
-import type { TranslationKey } from "../shared/i18n";
-import type { Illustration } from "../shared/ui";
-import {
-  BOTH_ROLES,
-  VIEW_IDS,
-  type AnyViewManifest,
-  type ManifestTable,
-  type Role,
-  type ViewContext,
-  type ViewId,
-  type ViewManifest,
-} from "../shared/views";
-
-const SELLER: readonly Role[] = ["seller"];
-
-function placeholder<V extends ViewId>(
-  view: V,
-  labelKey: TranslationKey,
-  illustration: Illustration,
-  roles: readonly Role[] = BOTH_ROLES,
-): ViewManifest<V> {
-  return {
-    view,
-    labelKey,
-    illustration,
-    roles,
-    load: () =>
-      import("./PendingView").then(({ default: PendingView }) => ({
-        default: (context: ViewContext<V>) =>
-          createElement(PendingView, { ...context, labelKey, illustration }),
-      })),
-  };
-}
+import type { AnyViewManifest, ManifestTable, ViewId } from "../shared/views";
+import { VIEW_IDS } from "../shared/views";
 
 const manifests: readonly AnyViewManifest[] = [
   homeManifest,
@@ -51,7 +20,7 @@ const manifests: readonly AnyViewManifest[] = [
   categoriesManifest,
   chatManifest,
   aiAgentManifest,
-  placeholder("store", "supplier_store", "inbox", SELLER),
+  storeManifest,
   findCustomersManifest,
   purchaseManifest,
   workbenchManifest,
