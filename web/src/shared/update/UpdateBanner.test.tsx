@@ -1,9 +1,20 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { translate } from "../i18n";
-import { installFakeHost, removeFakeHost, type FakeHostScript } from "./fakeHost";
+import { fakeHost, type FakeHostScript } from "./fakeHost";
 import { SNOOZE_MS, UPDATE_SNOOZE_KEY } from "./snooze";
 import { SILENT_CHECK_DELAY_MS, UpdateBanner } from "./UpdateBanner";
+
+/** Puts a scripted host where the desktop host injects its bridge. */
+function installFakeHost(script: FakeHostScript = {}) {
+  const host = fakeHost(script);
+  window.__TESSAM_HOST__ = host.bridge;
+  return host;
+}
+
+function removeFakeHost() {
+  delete window.__TESSAM_HOST__;
+}
 
 const NOW = 1_800_000_000_000;
 const release =

@@ -1,8 +1,19 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { translate } from "../i18n";
-import { installFakeHost, removeFakeHost, type FakeHostScript } from "./fakeHost";
+import { fakeHost, type FakeHostScript } from "./fakeHost";
 import { UpdatePanel } from "./UpdatePanel";
+
+/** Puts a scripted host where the desktop host injects its bridge. */
+function installFakeHost(script: FakeHostScript = {}) {
+  const host = fakeHost(script);
+  window.__TESSAM_HOST__ = host.bridge;
+  return host;
+}
+
+function removeFakeHost() {
+  delete window.__TESSAM_HOST__;
+}
 
 afterEach(() => {
   cleanup();

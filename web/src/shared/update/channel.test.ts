@@ -6,7 +6,18 @@ import {
   INSTALL_UNSUPPORTED,
   NO_UPDATE_FOUND,
 } from "./channel";
-import { installFakeHost, removeFakeHost } from "./fakeHost";
+import { fakeHost, type FakeHostScript } from "./fakeHost";
+
+/** Puts a scripted host where the desktop host injects its bridge. */
+function installFakeHost(script: FakeHostScript = {}) {
+  const host = fakeHost(script);
+  window.__TESSAM_HOST__ = host.bridge;
+  return host;
+}
+
+function removeFakeHost() {
+  delete window.__TESSAM_HOST__;
+}
 
 afterEach(removeFakeHost);
 

@@ -1,5 +1,6 @@
 // A stand-in for the desktop host's bridge object in unit tests: it answers the update commands
-// from a script and sends progress events when told, as the real host's event channel does.
+// from a script and sends progress events when told, as the real host's event channel does. The
+// tests themselves install it where the host would put its bridge.
 import type { HostBridge } from "../platform/bridge";
 
 export interface FakeHostScript {
@@ -17,7 +18,7 @@ export interface FakeHost {
   listeners(name: string): number;
 }
 
-export function installFakeHost(script: FakeHostScript = {}): FakeHost {
+export function fakeHost(script: FakeHostScript = {}): FakeHost {
   const handlers = new Map<string, Set<(payload: unknown) => void>>();
   const calls: string[] = [];
   const emit = (name: string, payload: unknown) => handlers.get(name)?.forEach((h) => h(payload));
@@ -42,10 +43,5 @@ export function installFakeHost(script: FakeHostScript = {}): FakeHost {
       return () => set.delete(handler);
     },
   };
-  window.__TESSAM_HOST__ = bridge;
   return { bridge, calls, emit, listeners: (name) => handlers.get(name)?.size ?? 0 };
-}
-
-export function removeFakeHost(): void {
-  delete window.__TESSAM_HOST__;
 }

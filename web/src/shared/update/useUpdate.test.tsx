@@ -1,7 +1,18 @@
 import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { installFakeHost, removeFakeHost } from "./fakeHost";
+import { fakeHost, type FakeHostScript } from "./fakeHost";
 import { useUpdate } from "./useUpdate";
+
+/** Puts a scripted host where the desktop host injects its bridge. */
+function installFakeHost(script: FakeHostScript = {}) {
+  const host = fakeHost(script);
+  window.__TESSAM_HOST__ = host.bridge;
+  return host;
+}
+
+function removeFakeHost() {
+  delete window.__TESSAM_HOST__;
+}
 
 afterEach(() => {
   cleanup();
