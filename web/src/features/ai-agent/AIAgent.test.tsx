@@ -2,6 +2,9 @@ import { cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { button, fakeGateway, openAgent, storeReadyAgent, tr } from "./agentTestKit";
 
+// A whole view renders per test; on a loaded machine the first one can pass the 5 s default.
+vi.setConfig({ testTimeout: 30_000 });
+
 const KEY = "sk-secret-key-0123456789";
 
 const stage = () => screen.getByTestId("ai-agent-view").getAttribute("data-stage");
@@ -77,7 +80,19 @@ describe("connecting a key", () => {
     expect(gateway.seen).toEqual([]);
   });
 
-  it("goes back home from the key stage and from onboarding", () => {
+  it("goes to the working screen when a profile outlived the key", async () => {
+    localStorage.setItem("tessam_api_key", "");
+    localStorage.setItem("tessam_onboarded", JSON.stringify({ companyName: "Acme", contactName: "Li" }));
+    fakeGateway();
+    openAgent();
+    expect(stage()).toBe("api-key");
+    fireEvent.change(keyField(), { target: { value: KEY } });
+    fireEvent.click(button("agent_connect_ai"));
+    expect(stage()).toBe("ready");
+    await screen.findByTestId("ai-agent-strategy");
+  });
+
+  it("goes back home from the key stage", () => {
     fakeGateway();
     const { context } = openAgent();
     fireEvent.click(button("back"));

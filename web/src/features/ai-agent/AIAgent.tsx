@@ -16,11 +16,16 @@ export default function AIAgent({ back }: ViewContext<"ai-agent">) {
   const [provider, setProvider] = useState<ProviderId>(storedProvider);
   const [apiKey, setApiKey] = useState<string | null>(storedApiKey);
 
-  /** Stores a typed key; without a profile yet, the agent's setup comes next. */
+  /**
+   * Stores a typed key; without a profile yet, the agent's setup comes next. A profile can outlive
+   * its key (the settings view may empty the key alone); connecting again then goes straight to
+   * the working screen rather than leaving the user on the key screen.
+   */
   const connect = (text: string): boolean => {
     if (!saveApiKey(text, provider)) return false;
     setApiKey(storedApiKey());
     if (storedProfile() === null) setStage("onboarding");
+    else if (stage === "api-key") setStage("ready");
     return true;
   };
 

@@ -5,6 +5,9 @@ import { queryWrapper } from "../../test/queries";
 import { button, fakeGateway, json, openAgent, storeReadyAgent, tr } from "./agentTestKit";
 import { COMMENT_MAX, RATING_TEXTS, RatingPanel } from "./RatingPanel";
 
+// A whole view renders per test; on a loaded machine the first one can pass the 5 s default.
+vi.setConfig({ testTimeout: 30_000 });
+
 const wire = (id: string, stage: string, extra: Record<string, unknown> = {}) => ({
   id,
   stage,

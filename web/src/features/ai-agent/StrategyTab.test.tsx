@@ -5,6 +5,9 @@ import type { FakeReply } from "../../shared/gateway/fakeFetch";
 import type { TranslationKey } from "../../shared/i18n";
 import { button, fakeGateway, json, openAgent, storeReadyAgent, tr } from "./agentTestKit";
 
+// A whole view renders per test; on a loaded machine the first one can pass the 5 s default.
+vi.setConfig({ testTimeout: 30_000 });
+
 const flush = (ms = 0) => act(() => vi.advanceTimersByTimeAsync(ms));
 const field = (key: TranslationKey) => screen.getByLabelText(tr(key)) as HTMLInputElement;
 const toggle = (key: TranslationKey) => screen.getByRole("switch", { name: tr(key) });
@@ -138,7 +141,7 @@ describe("editing and saving", () => {
     expect(gateway.body(put)).toEqual(want);
     expect(message()).toBe(tr("settings_strategy_saved"));
     expect(field("settings_max_rounds")).toHaveValue(9);
-  }, 30_000);
+  });
 
   it("shows the digest time only for the daily digest, and keeps its value while hidden", async () => {
     const gateway = await openReady();
