@@ -45,6 +45,51 @@ TEST(AssetKeyForPath, MapsRequestPathsToKeys) {
         EXPECT_EQ(assetKeyForPath(path), key) << path;
 }
 
+TEST(GatewayAddress, TakesPlainHttpAddressesAndRefusesWhatCouldBreakOut) {
+    struct Case {
+        const char* url;
+        std::optional<GatewayAddress> expected;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8787", GatewayAddress{"http://127.0.0.1:8787", "http://127.0.0.1:8787", "127.0.0.1"}},
+        {"https://gw.example.com/api/", GatewayAddress{"https://gw.example.com/api/", "https://gw.example.com", "gw.example.com"}},
+        {"http://trade-box:80", GatewayAddress{"http://trade-box:80", "http://trade-box:80", "trade-box"}},
+        {"ftp://gw.example.com", std::nullopt},
+        {"http://", std::nullopt},
+        {"http://gw:", std::nullopt},
+        {"http://gw:123456", std::nullopt},
+        {"http://gw\"; alert(1); \"", std::nullopt},
+        {"http://gw/</script>", std::nullopt},
+        {"http://gw; script-src *", std::nullopt},
+        {"http://user@gw", std::nullopt},
+        {"http://gw?x=1", std::nullopt},
+        {"javascript:alert(1)", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto got = parseGatewayAddress(c.url);
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.url;
+        if (got) {
+            EXPECT_EQ(got->url, c.expected->url);
+            EXPECT_EQ(got->origin, c.expected->origin);
+            EXPECT_EQ(got->host, c.expected->host);
+        }
+    }
+    EXPECT_EQ(gatewayAddressScript(*parseGatewayAddress("http://127.0.0.1:9000")),
+              "window.__TESSAM_GATEWAY_URL__ = \"http://127.0.0.1:9000\";");
+}
+
+TEST(ContentPolicy, LetsTheInterfaceReachAGatewayHandedOverAtRunTime) {
+    const std::string lan = contentPolicy({"", "", "trade-box", "http://trade-box:8787"});
+    EXPECT_NE(lan.find("connect-src 'self' https: http://127.0.0.1:* ws://127.0.0.1:* "
+                       "http://trade-box:8787 wss://trade-box;"),
+              std::string::npos)
+        << lan;
+    // Sources the policy already allows get no second entry.
+    for (const char* covered : {"https://gw.example.com", "http://127.0.0.1:9000"}) {
+        EXPECT_EQ(contentPolicy({"", "", "h", covered}), contentPolicy({"", "", "h"})) << covered;
+    }
+}
+
 TEST(ContentPolicy, ListsTheDirectivesInOrder) {
     EXPECT_EQ(contentPolicy({"Tm9uY2U=", "sha256-abc=", "gateway.tessam.example"}),
               "default-src 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline' "

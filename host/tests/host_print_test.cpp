@@ -149,12 +149,10 @@ private:
     HostProcess process_;
 };
 
-// Runs in the real interface before its own scripts: the gateway's address and a confirmed
-// language, then what a person would do: a sentence in the home screen's request box, the
+// Runs in the real interface before its own scripts: a confirmed language, then what a person would do: a sentence in the home screen's request box, the
 // report's print button once the report has settled. Each step is reported to the test.
 constexpr const char* kDriveTheReport = R"JS(
 (() => {
-  window.__TESSAM_GATEWAY_URL__ = "@GATEWAY@";
   localStorage.setItem("tessam_lang_confirmed", "true");
   localStorage.setItem("tessam_lang", "en");
   const report = (kind, fields = {}) => {
@@ -225,12 +223,14 @@ TEST_F(PrintUnderXvfb, AGuestsMarketReportFromTheRequestBoxPrintsWholeWithoutIts
 
     ReportListener listener;
     const auto pdf = dir.path() / "report.pdf";
-    const std::string script = filled(kDriveTheReport, {{"@GATEWAY@", gatewayUrl},
-                                                        {"@LISTENER@", std::to_string(listener.port())},
+    const std::string script = filled(kDriveTheReport, {{"@LISTENER@", std::to_string(listener.port())},
                                                         {"@SENTENCE@", "I want to buy 1,000 LED bulbs"}});
     HostProcess host({TESSAM_INTERFACE_HOST,
                       dir.path(),
-                      {{"TESSAM_TEST_PRINT_TO_FILE", pdf.string()}, {"TESSAM_TEST_PAGE_SCRIPT", script}},
+                      // The gateway's address reaches the interface the way `make run` hands it over.
+                      {{"TESSAM_TEST_PRINT_TO_FILE", pdf.string()},
+                       {"TESSAM_TEST_PAGE_SCRIPT", script},
+                       {"TESSAM_GATEWAY_URL", gatewayUrl}},
                       true,
                       {}});
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -81,6 +82,7 @@ BuildSettings builtInSettings() {
     settings.updateBaseUrl = TESSAM_UPDATE_BASE_URL;
     settings.updatePublicKey = TESSAM_UPDATE_PUBLIC_KEY;
     settings.gatewayHost = TESSAM_GATEWAY_HOST;
+    settings.gatewayUrl = TESSAM_GATEWAY_URL;
     settings.projectDir = TESSAM_PROJECT_DIR;
     settings.devServerUrl = TESSAM_DEV_SERVER_URL;
     settings.webSandbox = TESSAM_WEB_SANDBOX != 0;
@@ -88,8 +90,20 @@ BuildSettings builtInSettings() {
 }
 
 void runHost(const BuildSettings& settings) {
+    // The gateway can move at run time (another port, another machine) without a new build.
+    const char* configured = std::getenv("TESSAM_GATEWAY_URL");
+    const std::string gatewayUrl =
+        configured != nullptr && *configured != '\0' ? configured : settings.gatewayUrl;
+    std::optional<GatewayAddress> gateway;
+    if (!gatewayUrl.empty()) {
+        gateway = parseGatewayAddress(gatewayUrl);
+        if (!gateway)
+            fatal("the gateway address must look like http://host:port or https://host/path, not \"" +
+                  gatewayUrl + "\" (TESSAM_GATEWAY_URL)");
+    }
     static const AssetTable table(builtInAssets());
-    static const AssetServer assets(table, settings.gatewayHost);
+    static const AssetServer assets(table, gateway ? gateway->host : settings.gatewayHost,
+                                    gateway ? gateway->origin : std::string());
     static RunState run;
     static const std::unique_ptr<Shell> shell = Shell::createGtk();
 
@@ -106,7 +120,8 @@ void runHost(const BuildSettings& settings) {
     config.assets = dev ? nullptr : &assets;
     config.webSandbox = settings.webSandbox;
     config.developerTools = dev;
-    config.pageScript = pageScript(settings.commands) + "\n" + settings.extraScript;
+    config.pageScript = pageScript(settings.commands) + "\n" +
+                        (gateway ? gatewayAddressScript(*gateway) + "\n" : "") + settings.extraScript;
     config.printToFile = settings.printToFile;
     config.onMessage = [](std::string_view uri, std::string_view message, ReplySink reply) {
         if (!run.bridge) {

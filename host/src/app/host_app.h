@@ -15,6 +15,9 @@ struct BuildSettings {
     std::string updatePublicKey; // base64 of the minisign public key text updates are signed with
     std::string updateCaFile;    // test builds only: the update host's certificate authority
     std::string gatewayHost;  // the wss source of the content policy
+    // The gateway address handed to the interface; empty leaves the interface's own setting.
+    // TESSAM_GATEWAY_URL in the environment replaces it at run time.
+    std::string gatewayUrl;
     std::string projectDir;   // the web project's folder on the build machine
     std::string devServerUrl; // non-empty in development builds
     bool webSandbox = true;

@@ -96,9 +96,47 @@ std::string contentPolicy(const PolicyInputs& in) {
     if (!in.styleNonce.empty()) style += " 'nonce-" + in.styleNonce + "'";
     std::string script = "script-src 'self'";
     if (!in.inlineScriptHash.empty()) script += " '" + in.inlineScriptHash + "'";
+    std::string gateway;
+    if (in.gatewayOrigin.starts_with("http://") && !in.gatewayOrigin.starts_with("http://127.0.0.1:"))
+        gateway = " " + in.gatewayOrigin;
     return "default-src 'self'; img-src 'self' data: https:; " + style + "; " + script +
-           "; connect-src 'self' https: http://127.0.0.1:* ws://127.0.0.1:* wss://" +
+           "; connect-src 'self' https: http://127.0.0.1:* ws://127.0.0.1:*" + gateway + " wss://" +
            in.gatewayHost + "; frame-ancestors 'none'; base-uri 'none'; form-action 'none';";
+}
+
+std::optional<GatewayAddress> parseGatewayAddress(std::string_view url) {
+    size_t at = 0;
+    if (url.starts_with("https://")) at = 8;
+    else if (url.starts_with("http://")) at = 7;
+    else return std::nullopt;
+    const auto isHostChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '-';
+    };
+    const size_t hostStart = at;
+    while (at < url.size() && isHostChar(url[at]))
+        ++at;
+    if (at == hostStart) return std::nullopt;
+    const std::string host(url.substr(hostStart, at - hostStart));
+    if (at < url.size() && url[at] == ':') {
+        const size_t portStart = ++at;
+        while (at < url.size() && url[at] >= '0' && url[at] <= '9')
+            ++at;
+        if (at == portStart || at - portStart > 5) return std::nullopt;
+    }
+    const size_t originEnd = at;
+    for (; at < url.size(); ++at) {
+        const char c = url[at];
+        if (!(isHostChar(c) || c == '/' || c == '_' || c == '~')) return std::nullopt;
+    }
+    if (originEnd < url.size() && url[originEnd] != '/') return std::nullopt;
+    return GatewayAddress{std::string(url), std::string(url.substr(0, originEnd)), host};
+}
+
+std::string gatewayAddressScript(const GatewayAddress& address) {
+    // The address holds no quote, backslash or angle bracket (parseGatewayAddress), so it can
+    // stand in a string literal as it is.
+    return "window.__TESSAM_GATEWAY_URL__ = \"" + address.url + "\";";
 }
 
 std::string makeNonce() {
@@ -123,7 +161,8 @@ std::optional<ServedAsset> AssetServer::serve(std::string_view path) const {
             out.body.replace(at, kNoncePlaceholder.size(), nonce);
         }
         out.contentPolicy =
-            contentPolicy({nonce, std::string(table_.inlineScriptHash()), gatewayHost_});
+            contentPolicy(
+                {nonce, std::string(table_.inlineScriptHash()), gatewayHost_, gatewayOrigin_});
     }
     return out;
 }

@@ -51,7 +51,23 @@ struct PolicyInputs {
     std::string styleNonce;       // base64, fresh per page
     std::string inlineScriptHash; // "sha256-..." or empty
     std::string gatewayHost;      // for the wss source
+    // The gateway's origin when the interface is handed one at run time; a plain-http origin
+    // other than the loopback address gets its own connect source.
+    std::string gatewayOrigin;
 };
+
+// The gateway's base address the host hands the interface: http or https, a host made of
+// letters, digits, dots and hyphens, an optional port and a plain path. Anything else could end
+// a script string or a policy source, so it is refused (none).
+struct GatewayAddress {
+    std::string url;    // as given
+    std::string origin; // scheme://host[:port]
+    std::string host;
+};
+std::optional<GatewayAddress> parseGatewayAddress(std::string_view url);
+
+// Page script that gives the interface its gateway address before any of its own scripts run.
+std::string gatewayAddressScript(const GatewayAddress& address);
 
 // The content security policy text of an HTML page.
 std::string contentPolicy(const PolicyInputs& inputs);
@@ -68,13 +84,15 @@ struct ServedAsset {
 // What the app's URI scheme answers for one request path; none means "no content".
 class AssetServer {
 public:
-    AssetServer(const AssetTable& table, std::string gatewayHost)
-        : table_(table), gatewayHost_(std::move(gatewayHost)) {}
+    AssetServer(const AssetTable& table, std::string gatewayHost, std::string gatewayOrigin = {})
+        : table_(table), gatewayHost_(std::move(gatewayHost)),
+          gatewayOrigin_(std::move(gatewayOrigin)) {}
     std::optional<ServedAsset> serve(std::string_view path) const;
 
 private:
     const AssetTable& table_;
     std::string gatewayHost_;
+    std::string gatewayOrigin_;
 };
 
 inline constexpr std::string_view kNoncePlaceholder = "__TESSAM_NONCE__";
