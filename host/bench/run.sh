@@ -41,6 +41,14 @@ control_rps="$(requests_per_second control)"
 bare_rps="$(requests_per_second bare)"
 row "control server GET /tessam-view (requests/s)" "$control_rps" "bare one-read server, fixed answer" "$bare_rps"
 
+echo "bench-host: update channel (30 MB package)..." >&2
+while read -r _ measure ours baseline; do
+  case "$measure" in
+    verify_30mb_ms) row "update signature check, 30 MB (ms, median of 5)" "$ours" "minisign -V, same file and signature" "$baseline" ;;
+    download_rss_growth_kib) row "update download peak RSS growth, 30 MB (KiB)" "$ours" "2 x download buffer (the limit)" "$baseline" ;;
+  esac
+done < <("$build/bench/tessam_update_bench" | grep '^row ')
+
 echo
 echo "Largest asset: ${label:-?} ($(du -h "$root/web/dist${label}" 2>/dev/null | cut -f1) uncompressed)"
 printf '| %-48s | %12s | %-34s | %14s | %6s |\n' "Measure" "Tessam host" "Baseline" "Baseline value" "Ratio"
