@@ -3,7 +3,7 @@ import { dayImageUrl, lightsImageUrl, loadWorldOutlines } from "./globeAssets";
 import { createGlobeScene, type GlobeScene } from "./globeScene";
 import { GlobeOverlays } from "./GlobeOverlays";
 import { hotspotSignature, type GlobeHotspot } from "./heat";
-import { countryDisplayName, onLanguageChange } from "./locale";
+import { countryDisplayName, countryNameByCode, onLanguageChange } from "./locale";
 import { useGlobeActivity, useMediaFlag } from "./useGlobeActivity";
 
 export interface Globe3DProps {
@@ -58,6 +58,7 @@ export default function Globe3D({
         lightsImage: lightsImageUrl,
         loadOutlines: loadWorldOutlines,
         displayName: countryDisplayName,
+        codeName: countryNameByCode,
         onCountryClick: (name, iso2) => clickRef.current(name, iso2),
         ...initial.current,
       });

@@ -21,7 +21,7 @@ import { createAtmosphereMaterial, createEarthMaterial, setAtmosphereColours } f
 import type { GlobeHotspot } from "./heat";
 import { createLabelLayer } from "./labels";
 import { createMarkerLayer } from "./markers";
-import { clickTarget, isDrag, nearestCountry, type CountryOutline } from "./outlines";
+import { clickTarget, countryAt, isDrag, smallCountryOutlines, type CountryOutline } from "./outlines";
 import { GLOBE_RADIUS, PICK_RADIUS, sceneToLatLng, sunDirection } from "./placement";
 import { createStarField } from "./stars";
 import { zoomLevelFor, type ZoomLevel } from "./viewMath";
@@ -32,6 +32,8 @@ export interface GlobeSceneOptions {
   /** Resolves with the world topology's outline list. */
   loadOutlines: () => Promise<CountryOutline[]>;
   displayName: (topologyName: string) => string;
+  /** Name of a country by its ISO code, for the small countries the topology leaves out. */
+  codeName?: (iso2: string) => string;
   onCountryClick: (name: string, iso2: string) => void;
   isDay: boolean;
   narrow: boolean;
@@ -49,6 +51,8 @@ export interface GlobeScene {
   resetCamera(): void;
   /** Rebuilds the labels in the current language. */
   relabel(): void;
+  /** The country a click at this point would open, or null before the outlines have arrived. */
+  countryAt(lat: number, lng: number): { name: string; iso2: string } | null;
   /** State read by tests and benchmarks. */
   inspect(): {
     zoom: ZoomLevel;
@@ -162,6 +166,7 @@ export function createGlobeScene(container: HTMLElement, options: GlobeSceneOpti
   // Borders and picking exist once the outline list has arrived. The pick sphere is intersected
   // analytically: the same surface as a tessellated invisible mesh, without a hit record per frame.
   let outlines: CountryOutline[] = [];
+  let topologyCount = 0;
   let borders: BorderLayer | null = null;
   const pickSphere = new Sphere(new Vector3(), PICK_RADIUS);
   let hovered = -1;
@@ -169,13 +174,22 @@ export function createGlobeScene(container: HTMLElement, options: GlobeSceneOpti
     .loadOutlines()
     .then((list) => {
       if (disposed || list.length === 0) return;
-      outlines = list;
+      topologyCount = list.length;
+      // Small countries come first: the coarse outlines swallow some of them (Singapore lies
+      // inside Malaysia's), and an outline hit ends the search.
+      outlines = [...smallCountryOutlines(), ...list];
       borders = createBorderLayer(scene, outlines);
       borders.setResolution(canvas.clientWidth || 1, canvas.clientHeight || 1);
     })
     .catch((error: unknown) => console.error("Failed to load countries:", error));
 
   // Pointer: hover every frame from the last known position; click with the 5 px drag rule.
+  const clickOf = (outline: CountryOutline) => {
+    const target = clickTarget(outline.name, outline.iso2);
+    const name =
+      outline.iso2 && options.codeName ? options.codeName(outline.iso2) : options.displayName(target.name);
+    return { name, iso2: target.iso2 };
+  };
   const pointer = new Vector2();
   let pointerInside = false;
   const raycaster = new Raycaster();
@@ -204,8 +218,8 @@ export function createGlobeScene(container: HTMLElement, options: GlobeSceneOpti
       if (isDrag(start, { x: e.clientX, y: e.clientY })) return;
     }
     if (hovered < 0) return;
-    const target = clickTarget(outlines[hovered].name);
-    options.onCountryClick(options.displayName(target.name), target.iso2);
+    const { name, iso2 } = clickOf(outlines[hovered]);
+    options.onCountryClick(name, iso2);
   };
   canvas.addEventListener("pointermove", onPointerMove);
   canvas.addEventListener("pointerleave", onPointerLeave);
@@ -218,7 +232,7 @@ export function createGlobeScene(container: HTMLElement, options: GlobeSceneOpti
       raycaster.setFromCamera(pointer, camera);
       if (raycaster.ray.intersectSphere(pickSphere, hit)) {
         sceneToLatLng(hit.x, hit.y, hit.z, hitLatLng);
-        next = nearestCountry(hitLatLng.lat, hitLatLng.lng, outlines);
+        next = countryAt(hitLatLng.lat, hitLatLng.lng, outlines);
       }
     }
     if (next === hovered) return;
@@ -290,10 +304,14 @@ export function createGlobeScene(container: HTMLElement, options: GlobeSceneOpti
     },
     resetCamera,
     relabel: () => labels.rebuild(zoom, options.displayName),
+    countryAt(lat, lng) {
+      const i = countryAt(lat, lng, outlines);
+      return i < 0 ? null : clickOf(outlines[i]);
+    },
     inspect: () => ({
       zoom,
       hovered: hovered >= 0 ? outlines[hovered].name : null,
-      outlines: outlines.length,
+      outlines: topologyCount,
       builtLabels: labels.builtCount(),
       visibleLabels: labels.visibleCount(),
       frames,

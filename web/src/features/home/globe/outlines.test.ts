@@ -2,11 +2,13 @@ import { describe, expect, it } from "vitest";
 import worldTopology from "world-atlas/countries-110m.json";
 import {
   clickTarget,
+  countryAt,
   isDrag,
   nearestCountry,
   outlinesFromFeatures,
   outlinesFromTopology,
   pickCentroid,
+  smallCountryOutlines,
 } from "./outlines";
 import { PICK_CENTROIDS } from "./countryTables";
 import { BORDER_RADIUS, sceneToLatLng } from "./placement";
@@ -103,7 +105,7 @@ describe("picking", () => {
     { name: "Twin2", lng: 0, lat: 10 },
   ];
   it.each([
-    { lat: 0, lng: 179, want: "Mid", why: "179° E is 358° from 179° W: no wrap-around" },
+    { lat: 0, lng: 179, want: "West", why: "179° E is 2° from 179° W across the antimeridian" },
     { lat: 0, lng: -178, want: "West", why: "plain nearest" },
     { lat: 10, lng: 1, want: "Twin", why: "ties go to the first in list order" },
     { lat: -80, lng: 120, want: "Mid", why: "no distance limit" },
@@ -111,7 +113,36 @@ describe("picking", () => {
     expect(countries[nearestCountry(lat, lng, countries)].name).toBe(want);
   });
 
-  it("finds nothing in an empty list", () => expect(nearestCountry(0, 0, [])).toBe(-1));
+  it("measures an island state by its nearest island group", () => {
+    const list = [
+      { name: "Big", lng: 10, lat: 0 },
+      {
+        name: "Archipelago",
+        lng: 40,
+        lat: 0,
+        points: [
+          [40, 0],
+          [14, 1],
+        ] as const,
+      },
+    ];
+    expect(list[nearestCountry(0.5, 13, list)].name).toBe("Archipelago");
+    expect(list[nearestCountry(0, 11, list)].name).toBe("Big");
+  });
+
+  it("shrinks longitude differences towards the poles", () => {
+    // At 70° N, 10° of longitude is about 3.4° of arc: nearer than 5° of latitude.
+    const list = [
+      { name: "South", lng: 0, lat: 65 },
+      { name: "East", lng: 10, lat: 70 },
+    ];
+    expect(list[nearestCountry(70, 0, list)].name).toBe("East");
+  });
+
+  it("finds nothing in an empty list", () => {
+    expect(nearestCountry(0, 0, [])).toBe(-1);
+    expect(countryAt(0, 0, [])).toBe(-1);
+  });
 
   it.each([
     ["Taiwan", "China", "CN"],
@@ -133,10 +164,61 @@ describe("picking", () => {
     expect(clickTarget(topologyName)).toEqual({ name, iso2 });
   });
 
+  it("reports a small country by its own code", () => {
+    expect(clickTarget("Singapore", "SG")).toEqual({ name: "Singapore", iso2: "SG" });
+  });
+
   it.each([
     [{ x: 0, y: 0 }, { x: 3, y: 4 }, false],
     [{ x: 10, y: 10 }, { x: 10, y: 10 }, false],
     [{ x: 0, y: 0 }, { x: 4, y: 4 }, true],
     [{ x: 0, y: 0 }, { x: -6, y: 0 }, true],
   ])("from %o to %o is a drag: %s", (a, b, drag) => expect(isDrag(a, b)).toBe(drag));
+});
+
+describe("the country under a point", () => {
+  const list = [...smallCountryOutlines(), ...outlinesFromTopology(worldTopology)];
+  const pick = (lat: number, lng: number) => {
+    const o = list[countryAt(lat, lng, list)];
+    return clickTarget(o.name, o.iso2).iso2;
+  };
+
+  it.each([
+    ["Moscow", 55.75, 37.62, "RU"],
+    ["St Petersburg", 59.94, 30.32, "RU"],
+    ["Kazan", 55.79, 49.11, "RU"],
+    ["Vladivostok", 43.12, 131.89, "RU"],
+    ["Anadyr, Chukotka", 64.73, 177.5, "RU"],
+    ["Chukotka east of the antimeridian", 66, -172, "RU"],
+    ["Kyiv", 50.45, 30.52, "UA"],
+    ["Singapore, inside Malaysia's coarse outline", 1.35, 103.82, "SG"],
+    ["Johor Bahru", 1.49, 103.74, "MY"],
+    ["Valletta, at sea on the coarse outlines", 35.9, 14.51, "MT"],
+    ["Malé", 4.18, 73.51, "MV"],
+    ["Addu atoll, southern Maldives", -0.63, 73.16, "MV"],
+    // The Vatican is far smaller than a pixel of the globe and lies inside Italy's outline.
+    ["Vatican", 41.903, 12.453, "IT"],
+    ["Rome", 41.9, 12.5, "IT"],
+    ["Kiritimati", 1.87, -157.4, "KI"],
+    ["Tarawa", 1.33, 172.98, "KI"],
+    ["Lakeba, Lau islands", -18.2, -178.8, "FJ"],
+    ["Vanua Levu", -16.43, 179.39, "FJ"],
+    ["Suva", -18.14, 178.44, "FJ"],
+    ["Taipei", 25.03, 121.56, "CN"],
+    ["Hong Kong", 22.32, 114.17, "CN"],
+    ["Nuku'alofa", -21.14, -175.2, "TO"],
+    ["Vaduz", 47.14, 9.52, "LI"],
+    ["Paris", 48.86, 2.35, "FR"],
+    ["New York", 40.71, -74.0, "US"],
+  ])("%s opens %s", (_place, lat, lng, iso2) => {
+    expect(pick(lat, lng)).toBe(iso2);
+  });
+
+  it("tests small countries by their own outlines, the ring running clockwise on the sphere", () => {
+    for (const o of smallCountryOutlines()) {
+      if (!o.shape) continue;
+      // A ring wound the wrong way would contain the antipode of the island.
+      expect(pick(-o.lat, ((o.lng + 360) % 360) - 180), o.iso2).not.toBe(o.iso2);
+    }
+  });
 });
