@@ -1,7 +1,7 @@
 // The AI agent view in Chromium against the reference gateway on its test clock: a buyer who has
 // locked candidates connects a model key, sets up the agent, saves a strategy that survives a
-// reload, watches the negotiations move as the clock does and rates one that ended. Every request
-// the page sends is recorded, and the model key is in none of them. The view is also read in
+// reload, watches the negotiations move as the clock does, rates one that ended and opens its
+// conversation. Every request the page sends is recorded, and the model key is in none of them. The view is also read in
 // English, Chinese and Arabic.
 import { readFileSync } from "node:fs";
 import { describe, expect, test } from "vitest";
@@ -270,16 +270,21 @@ describe("AI agent", () => {
     expect(first.active).toBeGreaterThan(0);
     expect(first.active + first.revealed + first.terminated).toBe(total);
 
-    // Round by round on the gateway's clock, until an ended negotiation can be rated.
+    // The second lock's negotiations are still scanning; round by round on the gateway's clock
+    // they all move on, and at least one ends, to be rated.
+    const stages = () => monitor.locator(".ag-node__stage").allTextContents();
+    expect((await stages()).filter((stage) => stage === "scanning").length).toBeGreaterThanOrEqual(
+      secondLocked,
+    );
     const seen = [first];
-    for (let step = 0; step < 12 && seen[seen.length - 1].terminated === 0; step += 1) {
+    for (let step = 0; step < 12 && (step < 3 || seen[seen.length - 1].terminated === 0); step += 1) {
       await clock({ advance_ms: 20_000 });
       await refresh(page, monitor);
       seen.push(await counters(monitor));
     }
     const last = seen[seen.length - 1];
+    expect(await stages()).not.toContain("scanning");
     expect(last.terminated).toBeGreaterThan(0);
-    expect(last.active).toBeLessThan(first.active);
     expect(last.completed).toBe(0);
     expect(last.active + last.revealed + last.terminated).toBe(total);
     expect(await monitor.locator(".ag-node--terminated").count()).toBe(last.terminated);
@@ -307,10 +312,28 @@ describe("AI agent", () => {
     });
     expect(twice.status).toBe(409);
 
-    // Nothing the page sent, from the first asset to the rating, carried the key or its secret part.
+    // That negotiation's conversation, reached through the customer categories.
+    const listed = await gateway<{ nodes: { id: string; customer_type: string }[] }>(
+      "GET",
+      "/api/v1/negotiations",
+      token,
+    );
+    const rated = listed.nodes.find((n) => n.id === nodeId);
+    expect(rated).toBeDefined();
+    await page.getByRole("button", { name: "Menu", exact: true }).click();
+    await page.locator("[data-nav-view='categories']").click();
+    const categories = page.locator("[data-view='categories'] [data-testid='categories-view']");
+    await categories.locator(`.cat-card[data-type='${rated!.customer_type}']`).click();
+    await categories.locator(`[data-customer='${nodeId}']`).click();
+    const conversation = page.locator("[data-view='chat'] [data-testid='chat-view']");
+    await conversation.locator(".chat-bubble__text").first().waitFor({ timeout: 30_000 });
+
+    // Nothing the page sent, from the first asset to the conversation, carried the key or its
+    // secret part.
     const sent = await sentSoFar();
     expect(sent.filter((r) => r.url.includes("/api/v1/strategy")).length).toBeGreaterThanOrEqual(3);
     expect(sent.some((r) => r.url.includes("/api/v1/ratings/negotiation"))).toBe(true);
+    expect(sent.some((r) => r.url.endsWith(`/api/v1/negotiations/${nodeId}`))).toBe(true);
     expect(requestsCarrying(sent, MODEL_KEY)).toEqual([]);
     expect(requestsCarrying(sent, MODEL_KEY.slice(6, -4))).toEqual([]);
     expect(requestsCarrying(sent, "Lumen Works")).toEqual([]);
