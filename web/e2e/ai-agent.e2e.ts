@@ -177,6 +177,7 @@ describe("AI agent", () => {
     await view.getByPlaceholder("e.g. electronic components, hardware, textiles").fill("LED lighting");
     await next.click();
     await view.getByRole("radio", { name: /Collaborative/ }).click();
+    await page.screenshot({ path: artifactPath("ai-agent-onboarding.png") });
     await view.getByRole("button", { name: "Finish Setup" }).click();
     const stored = await page.evaluate(() => ({
       key: localStorage.getItem("tessam_api_key"),
