@@ -7,7 +7,7 @@ import { useEffect, useState } from "react";
 import { useLocale } from "../../shared/i18n";
 import { badgeText } from "./notificationRules";
 import { fetchUnreadCount } from "./queries";
-import "./notifications.css";
+import "./bell.css";
 
 export interface NotificationBellProps {
   signedIn: boolean;
