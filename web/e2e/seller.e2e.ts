@@ -175,7 +175,7 @@ describe("the seller's side", () => {
       .toBe(unread > 99 ? "99+" : String(unread));
     await page.screenshot({
       path: artifactPath("bell.png"),
-      clip: { x: 1120, y: 0, width: 160, height: 110 },
+      clip: { x: 1100, y: 20, width: 180, height: 120 },
     });
 
     await bell(page).click();
