@@ -137,7 +137,7 @@ export class CountryMapChart {
       backgroundColor: "#0a0a1a",
       tooltip: { trigger: "item", formatter: (p: { name?: string; data?: unknown }) => tooltipHtml(p, t) },
       geo: geoComponent({ countryName, iso2, prepared, label: this.label }),
-      series: markerSeries(this.inputs.cities(), prepared.trimmed, t),
+      series: markerSeries(this.inputs.cities(), prepared.trimmed, t, prepared.box),
     };
     await loadRegionNames(lang);
     const chart = this.chart;
@@ -165,7 +165,7 @@ export class CountryMapChart {
   setMarkers(cities: readonly CityRecord[]): void {
     if (!this.chart || !this.prepared) return;
     this.chart.setOption(
-      { series: markerSeries(cities, this.prepared.trimmed, this.inputs.t) },
+      { series: markerSeries(cities, this.prepared.trimmed, this.inputs.t, this.prepared.box) },
       { replaceMerge: ["series"], lazyUpdate: true },
     );
   }

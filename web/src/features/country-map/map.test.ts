@@ -75,6 +75,14 @@ describe("markers", () => {
     expect(markerItems(cities, false)).toHaveLength(2);
   });
 
+  it("moves a city beyond the antimeridian beside the map's far side, the record untouched", () => {
+    const russia = { minLng: 19.6, maxLng: 190.4 };
+    const [anadyr, moscow] = markerItems([city("Anadyr", 2, -177.5), city("Moscow", 9, 37.6)], false, russia);
+    expect(anadyr.value[0]).toBeCloseTo(182.5, 9);
+    expect(anadyr.raw.lng).toBe(-177.5);
+    expect(moscow.value[0]).toBe(37.6);
+  });
+
   it("pulses the busiest fifth, at least one", () => {
     const many = Array.from({ length: 11 }, (_, i) => city(`C${i}`, i));
     expect(hotspotItems(markerItems(many, false)).map((i) => i.name)).toEqual(["C10", "C9", "C8"]);

@@ -2,6 +2,7 @@ import { heatColor } from "../../shared/customers/heat";
 import { plainTypeLabel, typeColor } from "../../shared/customers/customerTypes";
 import type { Translate } from "../../shared/i18n";
 import type { CityRecord } from "../../shared/customers/types";
+import { placeLng, type MapBox } from "./mapdata";
 
 export interface MarkerItem {
   name: string;
@@ -14,15 +15,22 @@ export interface MarkerItem {
 
 const clamp = (v: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, v));
 
-/** Marker items, gold by share of the busiest city; cities cut off with the map are left out. */
-export function markerItems(cities: readonly CityRecord[], trimmed: boolean): MarkerItem[] {
+/**
+ * Marker items, gold by share of the busiest city; cities cut off with the map are left out, and
+ * cities beyond the antimeridian follow the map's far side when it was moved next to the rest.
+ */
+export function markerItems(
+  cities: readonly CityRecord[],
+  trimmed: boolean,
+  box?: Pick<MapBox, "minLng" | "maxLng">,
+): MarkerItem[] {
   const shown = trimmed ? cities.filter((c) => !(c.lng < -130)) : cities;
   const max = Math.max(1, ...shown.map((c) => c.count));
   return shown.map((city) => {
     const color = heatColor(city.count / max);
     return {
       name: city.cityName,
-      value: [city.lng, city.lat, city.count],
+      value: [box ? placeLng(city.lng, box) : city.lng, city.lat, city.count],
       itemStyle: {
         color,
         shadowBlur: clamp(1 + 0.25 * city.count, 1, 4),
@@ -46,8 +54,13 @@ export function hotspotItems(items: readonly MarkerItem[]): MarkerItem[] {
 }
 
 /** Both marker series; none when there are no cities. */
-export function markerSeries(cities: readonly CityRecord[], trimmed: boolean, t: Translate): object[] {
-  const items = markerItems(cities, trimmed);
+export function markerSeries(
+  cities: readonly CityRecord[],
+  trimmed: boolean,
+  t: Translate,
+  box?: Pick<MapBox, "minLng" | "maxLng">,
+): object[] {
+  const items = markerItems(cities, trimmed, box);
   if (!items.length) return [];
   const size = (k: number) => (value: number[]) => clamp(3 + k * (value[2] ?? 0), 4, 6);
   return [

@@ -6,9 +6,11 @@ export {
   boxAndSpans,
   mergeByName,
   nominalZoom,
+  placeLng,
   prepareMap,
   regionAnchor,
   trimAntimeridian,
+  unwrapAntimeridian,
 } from "./prepare";
 export { poleOfInaccessibility } from "./poleOfInaccessibility";
 export { distanceInside, polygonsOf } from "./geometry";

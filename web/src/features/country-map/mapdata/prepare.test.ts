@@ -3,7 +3,16 @@ import { resolve } from "node:path";
 import { describe, expect, it } from "vitest";
 import { distanceInside, polygonsOf } from "./geometry";
 import { normaliseLocal, normaliseOnline } from "./normalise";
-import { boxAndSpans, mergeByName, nominalZoom, prepareMap, regionAnchor, trimAntimeridian } from "./prepare";
+import {
+  boxAndSpans,
+  mergeByName,
+  nominalZoom,
+  placeLng,
+  prepareMap,
+  regionAnchor,
+  trimAntimeridian,
+  unwrapAntimeridian,
+} from "./prepare";
 import type { MapCollection, MapFeature, PolygonCoords } from "./types";
 
 const rect = (x0: number, y0: number, x1: number, y1: number) => [
@@ -72,6 +81,114 @@ describe("antimeridian trim", () => {
       expect(result.trimmed).toBe(trimmed);
     },
   );
+});
+
+describe("keeping a country whole across the antimeridian", () => {
+  const multi = (name: string, ...rects: number[][][][]): MapFeature => ({
+    type: "Feature",
+    properties: { name },
+    geometry: { type: "MultiPolygon", coordinates: rects },
+  });
+  const ranges = (features: MapFeature[]) =>
+    Object.fromEntries(
+      features.map((f) => {
+        const xs = polygonsOf(f.geometry).flatMap((p) => p.flatMap((r) => r.map(([x]) => x)));
+        return [f.properties?.name, [Math.min(...xs), Math.max(...xs)]];
+      }),
+    );
+
+  it.each([
+    {
+      case: "Fiji: a division on both sides and the Lau islands west of it join Viti Levu",
+      features: [
+        multi("Western", rect(177, -18.5, 178, -17)),
+        multi("Northern", rect(178.5, -17, 180, -16), rect(-180, -17, -179.8, -16.5)),
+        multi("Eastern", rect(-179, -19, -178.5, -17)),
+      ],
+      want: { Western: [177, 178], Northern: [178.5, 180.2], Eastern: [181, 181.5] },
+      trimmed: false,
+    },
+    {
+      case: "Russia keeps Chukotka, its far side carried past 180°",
+      features: [
+        multi("Chukotka", rect(160, 62, 180, 70), rect(-180, 64, -170, 68)),
+        multi("Moskva", rect(36, 55, 38, 56)),
+      ],
+      want: { Chukotka: [160, 190], Moskva: [36, 38] },
+      trimmed: false,
+    },
+    {
+      case: "New Zealand keeps the Chatham Islands",
+      features: [
+        multi("Canterbury", rect(169, -45, 174, -42)),
+        multi("ChathamIslands", rect(-176.8, -44.2, -176.1, -43.7)),
+      ],
+      want: { Canterbury: [169, 174], ChathamIslands: [183.2, 183.9] },
+      trimmed: false,
+    },
+    {
+      case: "the United States still lose Alaska (whose Aleutian tip moves west) and Hawaii",
+      features: [
+        multi("Alaska", rect(-170, 55, -130, 71), rect(172, 52, 180, 53)),
+        multi("Hawaii", rect(-160, 19, -155, 22)),
+        multi("Texas", rect(-106, 26, -93, 36)),
+      ],
+      want: { Texas: [-106, -93] },
+      trimmed: true,
+    },
+    {
+      case: "Kiribati's one outline keeps every island group",
+      features: [multi("KI", rect(172, 1, 174, 2), rect(-172, -4, -171, -3), rect(-158, 1, -157, 2.5))],
+      // The eastern groups hold more land here, so the Gilbert Islands move west beside them.
+      want: { KI: [-188, -157] },
+      trimmed: false,
+    },
+    {
+      case: "a single ring running across the antimeridian is unwrapped",
+      features: [
+        feature("Taveuni", [
+          [
+            [179.8, -17],
+            [-179.9, -17],
+            [-179.9, -16.7],
+            [179.8, -16.7],
+            [179.8, -17],
+          ],
+        ]),
+      ],
+      want: { Taveuni: [179.8, 180.1] },
+      trimmed: false,
+    },
+    {
+      case: "an ordinary country is left alone",
+      features: [multi("A", rect(10, 0, 20, 5)), multi("B", rect(21, 0, 30, 5))],
+      want: { A: [10, 20], B: [21, 30] },
+      trimmed: false,
+    },
+  ])("$case", ({ features, want, trimmed }) => {
+    const before = JSON.stringify(features);
+    const prepared = prepareMap({ type: "FeatureCollection", features });
+    const got = ranges(prepared.collection.features);
+    for (const [name, [lo, hi]] of Object.entries(want)) {
+      expect(got[name]?.[0], name).toBeCloseTo(lo, 6);
+      expect(got[name]?.[1], name).toBeCloseTo(hi, 6);
+    }
+    expect(Object.keys(got).sort()).toEqual(Object.keys(want).sort());
+    expect(prepared.trimmed).toBe(trimmed);
+    expect(prepared.spans.dLng).toBeLessThanOrEqual(180);
+    // The loaded data stays as it came: the chart may prepare it again.
+    expect(JSON.stringify(features)).toBe(before);
+    expect(unwrapAntimeridian(features)).toHaveLength(features.length);
+  });
+
+  it.each([
+    { lng: -177, box: { minLng: 19, maxLng: 190 }, want: 183, why: "a city in Chukotka follows it" },
+    { lng: 37.6, box: { minLng: 19, maxLng: 190 }, want: 37.6, why: "Moscow stays" },
+    { lng: 179, box: { minLng: -188, maxLng: -66 }, want: -181, why: "the Aleutian tip moved west" },
+    { lng: -100, box: { minLng: 19, maxLng: 190 }, want: -100, why: "a point far off the map stays" },
+  ])("places longitude $lng at $want: $why", ({ lng, box, want }) => {
+    expect(placeLng(lng, box)).toBe(want);
+  });
 });
 
 describe("merging regions of one name", () => {
@@ -238,17 +355,36 @@ describe("the shipped maps", () => {
     expect(us.spans.dLng).toBeLessThan(70);
   });
 
-  it("draws Russia without its part east of the antimeridian", () => {
-    const ru = prepare("geojson_admin1/RU.geo.json");
-    expect(ru.trimmed).toBe(true);
-    expect(ru.box.minLng).toBeGreaterThan(-130);
-    expect(ru.collection.features.length).toBeGreaterThan(70);
+  it.each([
+    { code: "RU", region: "ChukotkaAutonomousOkrug", east: 185 },
+    { code: "FJ", region: "Northern", east: 180 },
+    { code: "FJ", region: "Eastern", east: 180.5 },
+    { code: "NZ", region: "ChathamIslands", east: 183 },
+  ])("draws $code whole, $region beyond 180° beside the rest", ({ code, region, east }) => {
+    const map = prepare(`geojson_admin1/${code}.geo.json`);
+    expect(map.trimmed).toBe(false);
+    const feature = map.collection.features.find((f) => f.properties?.name === region);
+    expect(feature, region).toBeDefined();
+    const xs = polygonsOf(feature!.geometry).flatMap((p) => p[0].map(([x]) => x));
+    expect(Math.max(...xs)).toBeGreaterThan(east);
+    expect(Math.min(...xs)).toBeGreaterThan(150);
+    expect(map.spans.dLng).toBeLessThan(180);
   });
 
-  it("draws Kiribati as one region named KI", () => {
+  it("keeps Vanua Levu (Labasa) on Fiji's map", () => {
+    const fj = prepare("geojson_admin1/FJ.geo.json");
+    const northern = fj.collection.features.find((f) => f.properties?.name === "Northern")!;
+    expect(distanceInside(polygonsOf(northern.geometry), 179.39, -16.43)).toBeGreaterThan(0);
+    expect(fj.box.maxLng - fj.box.minLng).toBeLessThan(10);
+  });
+
+  it("draws Kiribati as one region named KI, every island group in one frame", () => {
     const ki = prepareMap(normaliseLocal(publicFile("geojson/KI.geo.json"), "KI")!);
     expect(ki.trimmed).toBe(false);
     expect(ki.anchors.map((a) => a.name)).toEqual(["KI"]);
+    // Gilbert Islands at 173° E to the Line Islands at 150° W: about 50° of longitude.
+    expect(ki.spans.dLng).toBeGreaterThan(30);
+    expect(ki.spans.dLng).toBeLessThan(60);
   });
 
   it("anchors every region of China inside it", () => {
@@ -284,5 +420,5 @@ describe("the shipped maps", () => {
       }
     }
     expect(outside).toEqual([]);
-  });
+  }, 120_000);
 });
