@@ -115,6 +115,23 @@ describe("supplier store: entry", () => {
     expect(mode()).toBe("manual");
   });
 
+  it("a store whose products fail opens the editor with the error, not the no-store screen", async () => {
+    let fail = true;
+    gateway({
+      "GET /products": () => (fail ? json({ detail: "products offline" }, 503) : json({ products: [] })),
+    });
+    open();
+    await flush();
+    expect(mode()).toBe("manual");
+    expect(screen.getByLabelText(tr("store_ph_store_name"))).toHaveValue("Lumen Works");
+    expect(screen.getByRole("alert")).toHaveTextContent("Gateway 503: products offline");
+    fail = false;
+    press(tr("retry"));
+    await flush();
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(screen.getByText(tr("store_no_products"))).toBeInTheDocument();
+  });
+
   it("signed out shows only the sign-in prompt and asks for nothing", async () => {
     const gw = gateway();
     const context = open(false);
@@ -233,6 +250,49 @@ describe("supplier store: editing", () => {
     expect(screen.queryByText(tr("store_published"))).not.toBeNull();
     await flush(1);
     expect(screen.queryByText(tr("store_published"))).toBeNull();
+  });
+
+  it("keeps the buttons disabled until the publish itself has answered", async () => {
+    let answer: () => void = () => {};
+    const held = new Promise<void>((ok) => (answer = ok));
+    const gw = gateway({
+      "POST /stores/5/publish": () => json({ ...stored, published: true }),
+    });
+    const plain = globalThis.fetch;
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async (input: string, init?: RequestInit) => {
+        if (String(input).endsWith("/publish")) await held;
+        return plain(input, init);
+      }),
+    );
+    open();
+    await flush();
+    const publish = screen.getByRole("button", { name: `🚀 ${tr("store_publish_store_btn")}` });
+    fireEvent.click(publish);
+    await flush();
+    expect(gw.calls("PUT /stores/5")).toHaveLength(1);
+    const buttons = screen.getAllByRole("button", { name: tr("loading") });
+    expect(buttons.length).toBeGreaterThanOrEqual(2);
+    expect(buttons.every((b) => (b as HTMLButtonElement).disabled)).toBe(true);
+    answer();
+    await flush();
+    expect(gw.calls("POST /stores/5/publish")).toHaveLength(1);
+    expect(screen.getByRole("button", { name: `🚀 ${tr("store_publish_store_btn")}` })).not.toBeDisabled();
+  });
+
+  it("a failed guided start shows its error where the seller is", async () => {
+    gateway({ ...noStore, "POST /stores": json({ detail: "name taken" }, 409) });
+    open();
+    await flush();
+    press(new RegExp(tr("store_ai_guide_title")));
+    fireEvent.change(screen.getByPlaceholderText(tr("auth_company_name")), {
+      target: { value: "Lumen Works" },
+    });
+    press(`🚀 ${tr("store_ai_start_btn")}`);
+    await flush();
+    expect(mode()).toBe("ai");
+    expect(screen.getByRole("alert")).toHaveTextContent("Gateway 409: name taken");
   });
 
   it("a failed publish shows its text", async () => {
