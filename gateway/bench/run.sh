@@ -109,3 +109,5 @@ awk -v b="$buyers" -v m="$c_med" -v p="$c_p95" -v x="$c_max" -v s="$s_med" -v mi
     "first-priced-report", m, p, x, b, m/s, p/s, (miss > 0 ? sprintf(" (%d never priced)", miss) : "") }'
 
 [ -x "$build/gateway_bench_startup" ] && "$build/gateway_bench_startup" 10000
+# Customer search over 100 000 buyers beside 1 000, the workbench with 10 000 quotes beside 100.
+[ -x "$build/gateway_bench_seller" ] && "$build/gateway_bench_seller" 100000 10000

@@ -169,9 +169,12 @@ TEST(MarketHttp, NoMatchAnswersWithSuggestions) {
 TEST(MarketHttp, RealSellerConfirmsOrRevisesWhatItsAgentQuoted) {
     LiveGateway gw;
     const auto seller = gw.signUp("maker@example.com", "seller");
-    ASSERT_EQ(
-        gw.post("/api/v1/stores", {{"name", "Maker Co"}, {"description", "{}"}}, seller).status,
-        200);
+    auto store = gw.post("/api/v1/stores", {{"name", "Maker Co"}, {"description", "{}"}}, seller);
+    ASSERT_EQ(store.status, 200);
+    ASSERT_EQ(gw.post("/api/v1/stores/" + std::to_string(store.body["id"].get<int>()) + "/publish",
+                      json::object(), seller)
+                  .status,
+              200);
     for (const char* title : {"碳纤维自行车车架", "碳纤维自行车轮组"}) {
         auto p = gw.post("/api/v1/products",
                          {{"title", title},

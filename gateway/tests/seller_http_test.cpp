@@ -11,9 +11,13 @@ namespace {
 // A seller with a store and two bicycle products no synthetic supplier offers.
 std::string makeBikeSeller(LiveGateway& gw) {
     const auto seller = gw.signUp("bikes@example.com", "seller");
-    EXPECT_EQ(
-        gw.post("/api/v1/stores", {{"name", "Bike Works"}, {"description", "{}"}}, seller).status,
-        200);
+    auto store = gw.post("/api/v1/stores", {{"name", "Bike Works"}, {"description", "{}"}}, seller);
+    EXPECT_EQ(store.status, 200);
+    // Products reach buyers once the store is published.
+    EXPECT_EQ(gw.post("/api/v1/stores/" + std::to_string(store.body["id"].get<int>()) + "/publish",
+                      json::object(), seller)
+                  .status,
+              200);
     for (const char* title : {"碳纤维自行车车架", "碳纤维自行车轮组"})
         EXPECT_EQ(gw.post("/api/v1/products",
                           {{"title", title},
@@ -45,6 +49,9 @@ TEST(SellerHttp, RevisionsAreValidatedAndEmptyFieldsKeepTheirValues) {
         {{{"unit_price", -5}}, 422},
         {{{"unit_price", 900}, {"validity_hours", 721}}, 422},
         {{{"unit_price", 900}, {"moq", 0}}, 422},
+        {{{"unit_price", 900}, {"lead_time_days", 0}}, 422},
+        {{{"unit_price", 900}, {"validity_hours", 0}}, 422},
+        {json::object(), 422},
         {{{"unit_price", "900"}}, 422},
         {{{"unit_price", 900},
           {"validity_hours", 720},

@@ -66,6 +66,44 @@ const City& hubFor(const std::string& iso2) {
     return cities().front();
 }
 
+const std::vector<const char*>& industryWords(std::string_view categoryZh) {
+    struct Entry {
+        const char* category;
+        std::vector<const char*> words;
+    };
+    // Single Chinese characters are left out: a one-character word is no gram of a longer text.
+    static const std::vector<Entry> table = {
+        {"笔记本电脑", {"电脑", "笔记本", "computer", "notebook", "电子", "电子产品", "数码",
+                        "electronics"}},
+        {"手机配件", {"手机", "手机壳", "phone", "mobile", "数码", "电子", "electronics"}},
+        {"蓝牙耳机", {"耳机", "蓝牙", "音响", "earphone", "earbud", "headphone", "bluetooth",
+                      "audio", "电子", "electronics"}},
+        {"LED照明", {"LED", "照明", "灯具", "灯泡", "灯珠", "light", "lamp", "bulb"}},
+        {"太阳能板", {"太阳能", "光伏", "新能源", "solar", "photovoltaic", "PV"}},
+        {"纺织服装", {"纺织", "纺织品", "服装", "服饰", "面料", "布料", "textile", "clothing",
+                      "garment", "fabric", "fashion"}},
+        {"鞋类", {"鞋子", "运动鞋", "跑鞋", "皮鞋", "shoe", "sneaker", "boot"}},
+        {"家具", {"家居", "家居用品", "椅子", "沙发", "办公家具", "home goods", "chair", "sofa",
+                  "table"}},
+        {"包装材料", {"包装", "纸箱", "纸盒", "carton", "box", "packing"}},
+        {"五金工具", {"五金", "工具", "机械", "机械设备", "电钻", "扳手", "hardware", "tool",
+                      "machinery", "machine", "equipment", "drill", "wrench"}},
+        {"厨房用品", {"厨房", "厨具", "锅具", "家居用品", "家电", "小家电", "kitchen", "cookware",
+                      "home goods", "household", "appliance"}},
+        {"美妆个护", {"美妆", "化妆品", "护肤", "个护", "面霜", "cosmetic", "skincare", "beauty"}},
+        {"玩具", {"积木", "益智", "儿童", "母婴", "toy", "kid", "children"}},
+        {"汽车配件", {"汽车", "汽配", "刹车", "auto", "car", "automotive", "vehicle", "brake"}},
+        {"医疗用品", {"医疗", "医用", "口罩", "医药", "medical", "mask", "healthcare",
+                      "hospital"}},
+        {"塑料原料", {"塑料", "化工", "化工原料", "原料", "颗粒", "plastic", "chemical", "resin",
+                      "polymer", "PP"}},
+    };
+    static const std::vector<const char*> none;
+    for (const auto& e : table)
+        if (categoryZh == e.category) return e.words;
+    return none;
+}
+
 const std::vector<Category>& categories() {
     static const std::vector<Category> list = {
         {"笔记本电脑",

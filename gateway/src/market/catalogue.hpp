@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessam::market {
@@ -29,6 +30,9 @@ struct Category {
 };
 
 const std::vector<City>& cities();
+// The words buyers use for a category beyond its own two names ("纺织", "textile", "machinery"),
+// by the category's Chinese name; empty for a label the catalogue does not know.
+const std::vector<const char*>& industryWords(std::string_view categoryZh);
 const std::vector<Category>& categories();
 // The first listed city of a country, or Shenzhen for a country without one.
 const City& hubFor(const std::string& iso2);

@@ -1,5 +1,7 @@
 #include "market/matching.hpp"
 
+#include "market/catalogue.hpp"
+
 #include <algorithm>
 #include <array>
 #include <unordered_set>
@@ -357,6 +359,21 @@ std::vector<Match> rankCandidates(std::string_view query, const std::vector<Cand
                      [](const Match& a, const Match& b) { return a.score > b.score; });
     if (out.size() > topK) out.resize(topK);
     return out;
+}
+
+double nameCoverage(std::string_view name, const std::unordered_set<std::u32string>& textGrams) {
+    return recallOf(termsOf(name), textGrams);
+}
+
+double industryFit(std::string_view labelZh, std::string_view labelEn,
+                   const std::unordered_set<std::u32string>& requestGrams) {
+    if (requestGrams.empty()) return 0;
+    double best = std::max(nameCoverage(labelZh, requestGrams), nameCoverage(labelEn, requestGrams));
+    // A buyer's word for the industry ("纺织" for apparel, "machinery" for tools) points to it a
+    // little less surely than its own name.
+    for (const auto* word : industryWords(labelZh))
+        best = std::max(best, 0.9 * nameCoverage(word, requestGrams));
+    return best;
 }
 
 } // namespace tessam::market

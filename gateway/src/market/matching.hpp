@@ -73,4 +73,16 @@ std::vector<Match> rankCandidates(std::string_view query, const std::vector<Cand
 
 constexpr double kMatchFloor = 0.3;
 
+// How much of a short name (an industry label, a keyword) a text names: the share of the name's
+// words found among the text's grams, a Latin word once most of it is there. 0 to 1.
+double nameCoverage(std::string_view name, const std::unordered_set<std::u32string>& textGrams);
+
+// How well a request names an industry: its Chinese or English label, or one of the words buyers
+// use for it (catalogue's industryWords, worth a little less than the label itself). 0 to 1.
+double industryFit(std::string_view labelZh, std::string_view labelEn,
+                   const std::unordered_set<std::u32string>& requestGrams);
+// More than half of a label: one generic word of two ("supplies" of "Medical supplies") is not
+// enough, while a keyword named in full is.
+constexpr double kIndustryFloor = 0.55;
+
 } // namespace tessam::market

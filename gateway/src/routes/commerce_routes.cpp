@@ -17,6 +17,7 @@ json storeJson(const services::Storefront& s) {
             {"description", s.description},
             {"published", s.published},
             {"status", s.published ? "published" : "draft"},
+            {"import_url", orNull(s.importUrl)},
             {"created_at", services::isoTime(s.createdAtMs)},
             {"updated_at", services::isoTime(s.updatedAtMs)}};
 }
@@ -48,6 +49,19 @@ std::optional<std::int64_t> leadingInteger(const json& v) {
     return std::strtoll(s.c_str() + i, nullptr, 10);
 }
 
+std::string trimmedText(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::size_t codePoints(const std::string& s) {
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xc0) != 0x80;
+    return n;
+}
+
 json preferencesJson(const services::Preferences& p) {
     return {{"weights", services::weightsForSlider(p.calibratedSlider)},
             {"slider", p.slider},
@@ -77,6 +91,27 @@ json customersJson(const services::CustomerPage& p) {
             {"matched_labels", p.matchedLabels}};
 }
 
+// A store to be created from a web site: the form's `importUrl`. The address is only recorded
+// (the service never fetches), and the description says so where the seller reads it: in its own
+// note and, unless the seller already wrote one, as the company introduction.
+std::optional<std::string> takeImportAddress(std::string& description) {
+    json form = json::parse(description, nullptr, false);
+    if (!form.is_object() || !form.contains("importUrl")) return std::nullopt;
+    if (!form["importUrl"].is_string())
+        throw http::unprocessable("field 'importUrl' of the description must be text");
+    auto address = form["importUrl"].get<std::string>();
+    if (address.find_first_not_of(" \t\r\n") == std::string::npos) return std::nullopt;
+    if (address.size() > 2048)
+        throw http::unprocessable("field 'importUrl' of the description is longer than 2048 bytes");
+    form["importStatus"] = "not_available";
+    form["importNote"] = services::kImportUnavailableNote;
+    const auto intro = form.find("companyIntro");
+    if (intro == form.end() || !intro->is_string() || intro->get<std::string>().empty())
+        form["companyIntro"] = services::kImportUnavailableNote;
+    description = form.dump();
+    return address;
+}
+
 std::pair<std::string, std::string> storeFields(const json& body) {
     auto name = http::requireNonBlank(body, "name");
     if (name.size() > 200) throw http::unprocessable("field 'name' is longer than 200 bytes");
@@ -92,8 +127,10 @@ void registerCommerceRoutes(http::Router& r) {
     });
     r.post("/api/v1/stores", [](const httplib::Request& req, http::Context& ctx) {
         const auto user = requireUser(req, ctx);
-        const auto [name, description] = storeFields(http::parseObject(req.body));
-        return storeJson(unwrap(services::createStore(ctx.env(), user, name, description)));
+        auto [name, description] = storeFields(http::parseObject(req.body));
+        const auto importAddress = takeImportAddress(description);
+        return storeJson(
+            unwrap(services::createStore(ctx.env(), user, name, description, importAddress)));
     });
     r.put(R"(/api/v1/stores/(\d+))", [](const httplib::Request& req, http::Context& ctx) {
         const auto user = requireUser(req, ctx);
@@ -172,6 +209,9 @@ void registerCommerceRoutes(http::Router& r) {
         requireUser(req, ctx);
         const json body = http::parseObject(req.body);
         const auto query = http::requireNonBlank(body, "query");
+        if (codePoints(trimmedText(query)) < 2)
+            throw http::unprocessable("field 'query' needs at least 2 characters");
+        if (query.size() > 1000) throw http::unprocessable("field 'query' is longer than 1000 bytes");
         const auto k = http::optInteger(body, "k").value_or(20);
         const auto page = http::optInteger(body, "page").value_or(1);
         if (k < 1 || k > 100) throw http::unprocessable("field 'k' must be from 1 to 100");

@@ -1,4 +1,6 @@
-// Customer search over the seeded pool of buyers, matched by what they look for.
+// Customer search over the pool of buyers, matched by what they look for. The request is matched
+// against the industry labels, never buyer by buyer, so the pool can grow without the search
+// reading it all.
 #pragma once
 
 #include "services/env.hpp"
@@ -19,10 +21,12 @@ struct CustomerPage {
     std::size_t total = 0;
     int page = 1;
     std::vector<CustomerMatch> items;
-    std::vector<std::string> matchedLabels; // every matched interest, in order
+    // Every matched label, best first, in the query's language (Chinese for a query with Chinese
+    // characters, English otherwise).
+    std::vector<std::string> matchedLabels;
 };
 
-// Best match first, k per page.
+// Best-matching label first, k per page; total counts every buyer of every matched label.
 Result<CustomerPage> searchCustomers(const Env& env, const std::string& query, int k, int page);
 
 } // namespace tessam::services

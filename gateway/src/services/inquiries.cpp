@@ -7,6 +7,8 @@
 #include "store/catalogue_store.hpp"
 #include "store/inquiry_store.hpp"
 
+#include <algorithm>
+
 namespace tessam::services {
 
 namespace {
@@ -99,12 +101,15 @@ Result<BroadcastOutcome> broadcastInquiry(const Env& env, const std::optional<Us
                 static_cast<std::uint64_t>(seed), index++, now, r.ttlSeconds,
                 {p->priceMin, p->priceMax, static_cast<int>(p->moq), static_cast<int>(p->leadDays)},
                 leads);
-            inquiries.addQuote({inquiryId, m.id, m.score, real ? now : plan.arrivesAtMs,
-                                real || plan.responds, plan.unitPrice, plan.moq, plan.leadDays,
-                                plan.validityHours, real ? "quoted" : "auto"});
+            const auto quoteId = inquiries.addQuote(
+                {inquiryId, m.id, m.score, real ? now : plan.arrivesAtMs, real || plan.responds,
+                 plan.unitPrice, plan.moq, plan.leadDays, plan.validityHours,
+                 real ? "quoted" : "auto"});
             if (real)
-                notify(*w, *p->sellerUserId, "info", "New inquiry: " + utf8Prefix(r.text, 60),
-                       "Your agent drafted a quote; confirm or revise it.", now);
+                notify(*w, *p->sellerUserId, "info", "New quote to confirm: " + utf8Prefix(r.text, 60),
+                       "Your agent quoted " + utf8Prefix(p->titleEn, 60) +
+                           "; confirm or revise it on the workbench before the buyer sees it.",
+                       now, "quote:" + std::to_string(quoteId));
         }
         if (user)
             notify(*w, user->id, "info", "Inquiry published",
@@ -158,21 +163,56 @@ Result<InquiryDetail> inquiryDetail(const Env& env, const User& user, std::int64
 Result<std::vector<SellerQuote>> sellerQuotes(const Env& env, const User& user) {
     return guarded("seller quotes", [&]() -> Result<std::vector<SellerQuote>> {
         auto r = env.db.read();
+        store::InquiryStore inquiries(*r);
+        auto pending = inquiries.quotesOfSeller(user.id, "quoted", kSellerQuotesShown);
+        auto settled = inquiries.quotesOfSeller(user.id, "seller_confirmed", kSellerQuotesShown);
+        auto revised = inquiries.quotesOfSeller(user.id, "revised", kSellerQuotesShown);
+        settled.insert(settled.end(), std::make_move_iterator(revised.begin()),
+                       std::make_move_iterator(revised.end()));
+        std::sort(settled.begin(), settled.end(),
+                  [](const auto& a, const auto& b) { return a.id > b.id; });
+        if (settled.size() > static_cast<std::size_t>(kSellerQuotesShown))
+            settled.resize(static_cast<std::size_t>(kSellerQuotesShown));
         std::vector<SellerQuote> out;
-        for (auto& q : store::InquiryStore(*r).quotesOfSeller(user.id))
-            out.push_back({q.id, q.status, containsCjk(q.inquiryText) ? q.titleZh : q.titleEn,
-                           q.inquiryText, q.unitPrice, q.currency, q.moq, q.leadDays,
-                           q.validityHours, q.revisions});
+        for (auto* list : {&pending, &settled})
+            for (auto& q : *list)
+                out.push_back({q.id, std::move(q.status),
+                               containsCjk(q.inquiryText) ? std::move(q.titleZh)
+                                                          : std::move(q.titleEn),
+                               std::move(q.inquiryText), q.unitPrice, std::move(q.currency), q.moq,
+                               q.leadDays, q.validityHours, q.revisions});
         return out;
     });
 }
 
+namespace {
+// Someone else's quote is as missing as one that does not exist.
+std::optional<store::QuoteOwner> ownQuote(store::InquiryStore& inquiries, const User& user,
+                                          std::int64_t quoteId) {
+    auto owner = inquiries.quoteOwner(quoteId);
+    if (!owner || owner->sellerUserId != user.id) return std::nullopt;
+    return owner;
+}
+
+void tellBuyer(store::Connection& c, const store::QuoteOwner& q, std::int64_t quoteId,
+               const char* what, std::int64_t now) {
+    if (!q.buyerUserId) return;
+    notify(c, *q.buyerUserId, "success", std::string("A supplier ") + what + " its quote",
+           utf8Prefix(q.inquiryText, 60), now,
+           "quote:" + std::to_string(quoteId) + ":" + what);
+}
+} // namespace
+
 Status confirmQuote(const Env& env, const User& user, std::int64_t quoteId) {
     return guarded("confirm quote", [&]() -> Status {
+        const auto now = env.clock.nowMs();
         auto w = env.db.write();
         store::InquiryStore inquiries(*w);
-        if (!inquiries.quoteOfSeller(quoteId, user.id)) return notFound("Quote not found");
-        inquiries.confirmQuote(quoteId);
+        const auto owner = ownQuote(inquiries, user, quoteId);
+        if (!owner) return notFound("Quote not found");
+        // Confirming again, or a quote the seller already revised, changes nothing: the buyer
+        // sees it either way.
+        if (inquiries.confirmQuote(quoteId)) tellBuyer(*w, *owner, quoteId, "confirmed", now);
         w.commit();
         return Done{};
     });
@@ -180,10 +220,13 @@ Status confirmQuote(const Env& env, const User& user, std::int64_t quoteId) {
 
 Status reviseQuote(const Env& env, const User& user, std::int64_t quoteId, const QuoteRevision& r) {
     return guarded("revise quote", [&]() -> Status {
+        const auto now = env.clock.nowMs();
         auto w = env.db.write();
         store::InquiryStore inquiries(*w);
-        if (!inquiries.quoteOfSeller(quoteId, user.id)) return notFound("Quote not found");
+        const auto owner = ownQuote(inquiries, user, quoteId);
+        if (!owner) return notFound("Quote not found");
         inquiries.reviseQuote(quoteId, {r.unitPrice, r.moq, r.leadDays, r.validityHours});
+        if (owner->status == "quoted") tellBuyer(*w, *owner, quoteId, "revised", now);
         w.commit();
         return Done{};
     });

@@ -80,7 +80,11 @@ Result<InquiryReport> inquiryReport(const Env& env, const User& user, std::int64
 Result<InquiryReport> publicInquiryReport(const Env& env, const std::string& token, bool zh);
 Result<InquiryDetail> inquiryDetail(const Env& env, const User& user, std::int64_t inquiryId);
 
+// The seller's workbench: the newest drafts awaiting the seller ("quoted"), then the newest of
+// those the seller confirmed or revised, at most kSellerQuotesShown of each.
 Result<std::vector<SellerQuote>> sellerQuotes(const Env& env, const User& user);
+constexpr int kSellerQuotesShown = 100;
+// 404 for a quote that is not the seller's. The buyer is told once the quote reaches them.
 Status confirmQuote(const Env& env, const User& user, std::int64_t quoteId);
 // Fields left empty keep the quote's current value.
 struct QuoteRevision {

@@ -4,9 +4,22 @@
 
 namespace tessam::services {
 
-void notify(store::Connection& c, std::int64_t userId, const std::string& type,
-            const std::string& title, const std::string& content, std::int64_t atMs) {
-    store::NotificationStore(c).add(userId, type, title, content, atMs);
+bool notify(store::Connection& c, std::int64_t userId, const std::string& type,
+            const std::string& title, const std::string& content, std::int64_t atMs,
+            const std::string& ref) {
+    return store::NotificationStore(c).add(
+        userId, type, title, content, atMs,
+        ref.empty() ? std::nullopt : std::optional<std::string>(ref));
+}
+
+Result<bool> notify(const Env& env, std::int64_t userId, const std::string& type,
+                    const std::string& title, const std::string& content, const std::string& ref) {
+    return guarded("notify", [&]() -> Result<bool> {
+        auto w = env.db.write();
+        const bool added = notify(*w, userId, type, title, content, env.clock.nowMs(), ref);
+        w.commit();
+        return added;
+    });
 }
 
 Result<NotificationPage> listNotifications(const Env& env, const User& user, int page,

@@ -24,10 +24,22 @@ struct NotificationPage {
     int page = 1, pageSize = 20;
 };
 
-// Writes a notification inside the caller's transaction; `atMs` may lie in the future, it shows
-// from then on.
-void notify(store::Connection& c, std::int64_t userId, const std::string& type,
-            const std::string& title, const std::string& content, std::int64_t atMs);
+// The one way other services announce something to a user. `type` is what the interface styles by:
+// "info", "success", "warning", "negotiation", "contract". `ref` names what the notification is
+// about ("quote:12", "negotiation:7:locked"); a user gets at most one notification per ref, so an
+// event that is noticed on every read of a lazily computed state is announced once. An empty ref
+// never collides.
+//
+// Inside the caller's transaction; `atMs` may lie in the future, it shows from then on. False when
+// the user already had a notification with this ref.
+bool notify(store::Connection& c, std::int64_t userId, const std::string& type,
+            const std::string& title, const std::string& content, std::int64_t atMs,
+            const std::string& ref = {});
+// The same in a transaction of its own, dated now. Never call it while holding a writer: the write
+// lock is the process's, so it would wait for itself.
+Result<bool> notify(const Env& env, std::int64_t userId, const std::string& type,
+                    const std::string& title, const std::string& content,
+                    const std::string& ref = {});
 
 Result<NotificationPage> listNotifications(const Env& env, const User& user, int page,
                                            int pageSize);

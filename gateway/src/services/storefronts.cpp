@@ -13,7 +13,7 @@ namespace tessam::services {
 namespace {
 
 Storefront storefrontOf(const store::StorefrontRecord& r) {
-    return {r.id, r.name, r.description, r.published, r.createdAt, r.updatedAt};
+    return {r.id, r.name, r.description, r.published, r.createdAt, r.updatedAt, r.importUrl};
 }
 
 Listing listingOf(store::ListingRecord&& r) {
@@ -46,13 +46,19 @@ Result<Storefront> myStore(const Env& env, const User& user) {
     });
 }
 
+const char* const kImportUnavailableNote =
+    "Importing from a web address is not available on this gateway: the address was recorded, "
+    "nothing was read from it. Fill in the store's sections yourself. "
+    "本网关不提供从网址导入店铺：已记录该网址，但未读取其中任何内容，请自行填写店铺信息。";
+
 Result<Storefront> createStore(const Env& env, const User& user, const std::string& name,
-                               const std::string& description) {
+                               const std::string& description,
+                               const std::optional<std::string>& importUrl) {
     return guarded("create store", [&]() -> Result<Storefront> {
         auto w = env.db.write();
         store::StorefrontStore stores(*w);
         if (stores.ofUser(user.id)) return conflict("You already have a store");
-        const auto id = stores.add(user.id, name, description, env.clock.nowMs());
+        const auto id = stores.add(user.id, name, description, env.clock.nowMs(), importUrl);
         sellerIdFor(*w, user);
         store::CatalogueStore(*w).renameSellerOfUser(user.id, name);
         auto out = storefrontOf(*stores.byId(id));

@@ -15,13 +15,22 @@ struct Storefront {
     std::string name, description;
     bool published = false;
     std::int64_t createdAtMs = 0, updatedAtMs = 0;
+    std::optional<std::string> importUrl;
 };
 
 // 404 until the user has a store.
 Result<Storefront> myStore(const Env& env, const User& user);
-// 409 for a second store. Opening a store makes the user a seller in the market.
+// 409 for a second store. Opening a store makes the user a seller in the market; its products
+// reach buyers' inquiries once it is published.
+//
+// A store to be imported from a web address keeps the address and nothing more: this gateway
+// makes no outbound requests at all (an address a user gives could point anywhere, loopback and
+// private networks included), so the description says that importing is not available here.
 Result<Storefront> createStore(const Env& env, const User& user, const std::string& name,
-                               const std::string& description);
+                               const std::string& description,
+                               const std::optional<std::string>& importUrl = std::nullopt);
+// What an imported store's description says about the import, in English and Chinese.
+extern const char* const kImportUnavailableNote;
 // 404 for a store that is not the user's.
 Result<Storefront> updateStore(const Env& env, const User& user, std::int64_t id,
                                const std::string& name, const std::string& description);

@@ -2,13 +2,20 @@
 
 namespace tessam::store {
 
+// A registered seller's products reach the market once the seller has published the store; the
+// synthetic suppliers are always there.
+namespace {
+constexpr const char* kOnTheMarket = "(s.is_synth = 1 OR EXISTS (SELECT 1 FROM stores st WHERE "
+                                     "st.user_id = s.user_id AND st.published = 1))";
+} // namespace
+
 std::vector<ProductRecord> CatalogueStore::products() {
-    auto st = c_.prepare(
+    auto st = c_.prepare(std::string(
         "SELECT p.id, p.seller_id, s.user_id, s.name, p.title_zh, p.title_en, p.category, "
         "p.category_en, COALESCE(p.price_min, p.price_max, 0), COALESCE(p.price_max, p.price_min, "
         "0), COALESCE(p.moq, 1), COALESCE(p.lead_time_days, 15), s.trust_score, p.is_synth, "
         "s.city, s.iso2, s.lat, s.lng FROM products p JOIN sellers s ON s.id = p.seller_id "
-        "ORDER BY p.id");
+        "WHERE ") + kOnTheMarket + " ORDER BY p.id");
     std::vector<ProductRecord> rows;
     while (st.step()) {
         ProductRecord r;
@@ -36,7 +43,9 @@ std::vector<ProductRecord> CatalogueStore::products() {
 }
 
 std::int64_t CatalogueStore::productCount() {
-    auto st = c_.prepare("SELECT COUNT(*) FROM products");
+    auto st = c_.prepare(std::string("SELECT COUNT(*) FROM products p JOIN sellers s ON s.id = "
+                                     "p.seller_id WHERE ") +
+                         kOnTheMarket);
     st.step();
     return st.int64(0);
 }
@@ -149,6 +158,27 @@ void CatalogueStore::addBuyer(const BuyerRecord& b) {
         .bind(8, b.activityLevel)
         .bind(9, b.interests)
         .run();
+}
+
+std::vector<IndustryLabel> CatalogueStore::industryLabels() {
+    auto st = c_.prepare(
+        "SELECT interests, buyers FROM industry_labels WHERE buyers > 0 ORDER BY interests");
+    std::vector<IndustryLabel> out;
+    while (st.step())
+        out.push_back({st.text(0), st.int64(1)});
+    return out;
+}
+
+std::vector<BuyerRecord> CatalogueStore::buyersWithInterest(const std::string& interests, int limit,
+                                                            std::int64_t offset) {
+    auto st = c_.prepare("SELECT id, name, city, iso2, lat, lng, customer_type, company_size, "
+                         "activity_level, interests FROM buyers WHERE interests = ? ORDER BY id "
+                         "LIMIT ? OFFSET ?");
+    st.bind(1, interests).bind(2, limit).bind(3, offset);
+    std::vector<BuyerRecord> out;
+    while (st.step())
+        out.push_back(buyerOf(st));
+    return out;
 }
 
 std::vector<BuyerRecord> CatalogueStore::buyersInterestedInSellerOf(std::int64_t userId) {

@@ -46,6 +46,12 @@ struct BuyerRecord {
     std::string interests; // "<category zh> <category en>"
 };
 
+// What pool buyers look for, with how many look for it (kept by the database as buyers come and go).
+struct IndustryLabel {
+    std::string interests; // "<category zh> <category en>"
+    std::int64_t buyers = 0;
+};
+
 struct NewSeller {
     std::optional<std::int64_t> userId; // none for a synthetic supplier
     std::string name, contactName, phone, email, wechat;
@@ -67,7 +73,7 @@ class CatalogueStore {
 public:
     explicit CatalogueStore(Connection& c) : c_(c) {}
 
-    // Every product, by id.
+    // Every product on the market (synthetic, or of a published store), by id.
     std::vector<ProductRecord> products();
     std::int64_t productCount();
     std::int64_t realSellerCount();
@@ -82,6 +88,11 @@ public:
     std::vector<SellerPoint> syntheticSellers();
     std::vector<BuyerRecord> buyers();
     void addBuyer(const BuyerRecord& b);
+    // Every label at least one buyer has, by text.
+    std::vector<IndustryLabel> industryLabels();
+    // One page of the buyers with exactly this label, by id; reads only that page from the index.
+    std::vector<BuyerRecord> buyersWithInterest(const std::string& interests, int limit,
+                                                std::int64_t offset);
     // Pool buyers whose interests name a category the user's products are in.
     std::vector<BuyerRecord> buyersInterestedInSellerOf(std::int64_t userId);
 

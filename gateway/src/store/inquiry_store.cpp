@@ -41,10 +41,10 @@ std::int64_t InquiryStore::add(const NewInquiry& i) {
     return c_.lastInsertId();
 }
 
-void InquiryStore::addQuote(const NewQuote& q) {
+std::int64_t InquiryStore::addQuote(const NewQuote& q) {
     c_.prepare("INSERT INTO quotes(inquiry_id, product_id, match_score, arrives_at, responds, "
-               "unit_price, moq, lead_time_days, validity_hours, status) VALUES "
-               "(?,?,?,?,?,?,?,?,?,?)")
+               "unit_price, moq, lead_time_days, validity_hours, status, seller_id) SELECT "
+               "?,?,?,?,?,?,?,?,?,?, seller_id FROM products WHERE id = ?2")
         .bind(1, q.inquiryId)
         .bind(2, q.productId)
         .bind(3, q.matchScore)
@@ -56,6 +56,8 @@ void InquiryStore::addQuote(const NewQuote& q) {
         .bind(9, q.validityHours)
         .bind(10, q.status)
         .run();
+    if (c_.changes() == 0) throw StoreError("quote for a product that does not exist");
+    return c_.lastInsertId();
 }
 
 QuoteCounts InquiryStore::counts(std::int64_t inquiryId, std::int64_t now) {
@@ -87,13 +89,16 @@ std::vector<VisibleQuote> InquiryStore::visibleQuotes(std::int64_t inquiryId, st
     return out;
 }
 
-std::vector<SellerQuoteRecord> InquiryStore::quotesOfSeller(std::int64_t userId) {
+std::vector<SellerQuoteRecord> InquiryStore::quotesOfSeller(std::int64_t userId,
+                                                            const std::string& status, int limit) {
+    // quotes_seller (seller_id, status, id) hands the rows over newest first: the page is read,
+    // not the seller's whole history.
     auto st = c_.prepare(
         "SELECT q.id, q.status, p.title_zh, p.title_en, i.text, q.unit_price, i.currency, q.moq, "
         "q.lead_time_days, q.validity_hours, q.revision_count FROM quotes q JOIN products p ON "
-        "p.id = q.product_id JOIN sellers s ON s.id = p.seller_id JOIN inquiries i ON i.id = "
-        "q.inquiry_id WHERE s.user_id = ? ORDER BY q.id DESC");
-    st.bind(1, userId);
+        "p.id = q.product_id JOIN inquiries i ON i.id = q.inquiry_id WHERE q.seller_id = (SELECT "
+        "id FROM sellers WHERE user_id = ?) AND q.status = ? ORDER BY q.id DESC LIMIT ?");
+    st.bind(1, userId).bind(2, status).bind(3, limit);
     std::vector<SellerQuoteRecord> out;
     while (st.step())
         out.push_back({st.int64(0), st.text(1), st.text(2), st.text(3), st.text(4), st.real(5),
@@ -101,17 +106,20 @@ std::vector<SellerQuoteRecord> InquiryStore::quotesOfSeller(std::int64_t userId)
     return out;
 }
 
-bool InquiryStore::quoteOfSeller(std::int64_t quoteId, std::int64_t userId) {
-    auto st = c_.prepare("SELECT 1 FROM quotes q JOIN products p ON p.id = q.product_id JOIN "
-                         "sellers s ON s.id = p.seller_id WHERE q.id = ? AND s.user_id = ?");
-    st.bind(1, quoteId).bind(2, userId);
-    return st.step();
+std::optional<QuoteOwner> InquiryStore::quoteOwner(std::int64_t quoteId) {
+    auto st = c_.prepare(
+        "SELECT s.user_id, i.user_id, q.status, i.id, i.text FROM quotes q JOIN sellers s ON s.id = "
+        "q.seller_id JOIN inquiries i ON i.id = q.inquiry_id WHERE q.id = ?");
+    st.bind(1, quoteId);
+    if (!st.step()) return std::nullopt;
+    return QuoteOwner{st.optInt64(0), st.optInt64(1), st.text(2), st.int64(3), st.text(4)};
 }
 
-void InquiryStore::confirmQuote(std::int64_t quoteId) {
+bool InquiryStore::confirmQuote(std::int64_t quoteId) {
     c_.prepare("UPDATE quotes SET status = 'seller_confirmed' WHERE id = ? AND status = 'quoted'")
         .bind(1, quoteId)
         .run();
+    return c_.changes() > 0;
 }
 
 void InquiryStore::reviseQuote(std::int64_t quoteId, const QuoteChange& change) {

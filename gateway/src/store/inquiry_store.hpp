@@ -71,6 +71,15 @@ struct SellerQuoteRecord {
     std::int64_t moq = 0, leadDays = 0, validityHours = 0, revisions = 0;
 };
 
+// Who a quote belongs to on either side, and where it stands.
+struct QuoteOwner {
+    std::optional<std::int64_t> sellerUserId; // none for a synthetic supplier
+    std::optional<std::int64_t> buyerUserId;  // none for a guest's inquiry
+    std::string status;
+    std::int64_t inquiryId = 0;
+    std::string inquiryText;
+};
+
 // Fields left empty keep the quote's current value.
 struct QuoteChange {
     double unitPrice = 0;
@@ -84,17 +93,19 @@ public:
     std::optional<InquiryRecord> byId(std::int64_t id);
     std::optional<InquiryRecord> byAccessToken(const std::string& token);
     std::int64_t add(const NewInquiry& i);
-    void addQuote(const NewQuote& q);
+    // The quote is filed under the product's seller.
+    std::int64_t addQuote(const NewQuote& q);
 
     QuoteCounts counts(std::int64_t inquiryId, std::int64_t now);
     // Cheapest first.
     std::vector<VisibleQuote> visibleQuotes(std::int64_t inquiryId, std::int64_t now);
 
-    // The quotes drafted for the products of the seller behind the user, newest first.
-    std::vector<SellerQuoteRecord> quotesOfSeller(std::int64_t userId);
-    bool quoteOfSeller(std::int64_t quoteId, std::int64_t userId);
-    // Only a draft ("quoted") becomes "seller_confirmed".
-    void confirmQuote(std::int64_t quoteId);
+    // The newest quotes in one status of the seller behind the user, at most `limit`.
+    std::vector<SellerQuoteRecord> quotesOfSeller(std::int64_t userId, const std::string& status,
+                                                  int limit);
+    std::optional<QuoteOwner> quoteOwner(std::int64_t quoteId);
+    // Only a draft ("quoted") becomes "seller_confirmed"; false when the quote was no draft.
+    bool confirmQuote(std::int64_t quoteId);
     void reviseQuote(std::int64_t quoteId, const QuoteChange& change);
 
     // The user's newest inquiry with exactly this text.

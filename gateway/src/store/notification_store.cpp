@@ -2,16 +2,19 @@
 
 namespace tessam::store {
 
-void NotificationStore::add(std::int64_t userId, const std::string& type, const std::string& title,
-                            const std::string& content, std::int64_t at) {
-    c_.prepare("INSERT INTO notifications(user_id, type, title, content, created_at) "
-               "VALUES (?,?,?,?,?)")
+bool NotificationStore::add(std::int64_t userId, const std::string& type, const std::string& title,
+                            const std::string& content, std::int64_t at,
+                            const std::optional<std::string>& ref) {
+    c_.prepare("INSERT INTO notifications(user_id, type, title, content, created_at, ref) "
+               "VALUES (?,?,?,?,?,?) ON CONFLICT DO NOTHING")
         .bind(1, userId)
         .bind(2, type)
         .bind(3, title)
         .bind(4, content)
         .bind(5, at)
+        .bind(6, ref)
         .run();
+    return c_.changes() > 0;
 }
 
 std::vector<NotificationRecord> NotificationStore::page(std::int64_t userId, std::int64_t now,

@@ -23,8 +23,10 @@ class NotificationStore {
 public:
     explicit NotificationStore(Connection& c) : c_(c) {}
 
-    void add(std::int64_t userId, const std::string& type, const std::string& title,
-             const std::string& content, std::int64_t at);
+    // False when the user already has a notification with this ref.
+    bool add(std::int64_t userId, const std::string& type, const std::string& title,
+             const std::string& content, std::int64_t at,
+             const std::optional<std::string>& ref = std::nullopt);
     // Newest first, as of `now`.
     std::vector<NotificationRecord> page(std::int64_t userId, std::int64_t now, int limit,
                                          int offset);

@@ -4,11 +4,12 @@ namespace tessam::store {
 
 namespace {
 constexpr const char* kSelectStore =
-    "SELECT id, user_id, name, description, published, created_at, updated_at FROM stores ";
+    "SELECT id, user_id, name, description, published, created_at, updated_at, import_url FROM "
+    "stores ";
 
 StorefrontRecord storeOf(Statement& st) {
-    return {st.int64(0),      st.int64(1), st.text(2), st.text(3),
-            st.int64(4) != 0, st.int64(5), st.int64(6)};
+    return {st.int64(0), st.int64(1), st.text(2),   st.text(3), st.int64(4) != 0,
+            st.int64(5), st.int64(6), st.optText(7)};
 }
 
 constexpr const char* kSelectListing =
@@ -35,14 +36,16 @@ std::optional<StorefrontRecord> StorefrontStore::byId(std::int64_t id) {
 }
 
 std::int64_t StorefrontStore::add(std::int64_t userId, const std::string& name,
-                                  const std::string& description, std::int64_t at) {
-    c_.prepare("INSERT INTO stores(user_id, name, description, created_at, updated_at) VALUES "
-               "(?,?,?,?,?)")
+                                  const std::string& description, std::int64_t at,
+                                  const std::optional<std::string>& importUrl) {
+    c_.prepare("INSERT INTO stores(user_id, name, description, created_at, updated_at, "
+               "import_url) VALUES (?,?,?,?,?,?)")
         .bind(1, userId)
         .bind(2, name)
         .bind(3, description)
         .bind(4, at)
         .bind(5, at)
+        .bind(6, importUrl)
         .run();
     return c_.lastInsertId();
 }

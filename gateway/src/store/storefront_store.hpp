@@ -17,6 +17,7 @@ struct StorefrontRecord {
     std::string name, description;
     bool published = false;
     std::int64_t createdAt = 0, updatedAt = 0;
+    std::optional<std::string> importUrl; // the address it was to be imported from
 };
 
 // A product as its seller sees it: the stored payload carries every field it was created with.
@@ -42,7 +43,7 @@ public:
     std::optional<StorefrontRecord> ofUser(std::int64_t userId);
     std::optional<StorefrontRecord> byId(std::int64_t id);
     std::int64_t add(std::int64_t userId, const std::string& name, const std::string& description,
-                     std::int64_t at);
+                     std::int64_t at, const std::optional<std::string>& importUrl = std::nullopt);
     void update(std::int64_t id, const std::string& name, const std::string& description,
                 std::int64_t at);
     void publish(std::int64_t id, std::int64_t at);
