@@ -49,6 +49,20 @@ protected:
     }
 
     UpdateOverHttps() : host(*authority) {
+        // A plain HTTP host that would answer as the real one does: a redirect there must be
+        // refused for its scheme, not because nothing answers.
+        plainPort = plain.bind_to_any_port("127.0.0.1");
+        plain.Get("/tessam/cn/latest.json", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            res.set_content(manifest, "application/json");
+        });
+        plain.Get("/tessam/cn/tessam-0.1.2.tar.gz", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(package, "application/gzip");
+        });
+        plainThread = std::thread([this] { plain.listen_after_bind(); });
+        // stop() only reaches a server that is already listening.
+        for (int i = 0; i < 1000 && !plain.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         writeFile(root / "versions" / "0.1.1" / "tessam", "#!/bin/sh\necho 0.1.1\n", true);
         fs::create_directory_symlink("versions/0.1.1", root / "current");
         package = readFile(*packagePath);
@@ -57,6 +71,14 @@ protected:
                           [this](const httplib::Request&, httplib::Response& res) {
                               res.set_content(package, "application/gzip");
                           });
+    }
+
+    ~UpdateOverHttps() override {
+        plain.stop();
+        plainThread.join();
+    }
+    std::string plainUrl(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(plainPort) + path;
     }
 
     void serveManifest(const std::string& version, const std::string& url,
@@ -135,6 +157,9 @@ protected:
     testing::TempDir dir;
     fs::path root = dir.path() / "share" / "tessam";
     testing::UpdateHost host;
+    httplib::Server plain;
+    int plainPort = 0;
+    std::thread plainThread;
     std::mutex mutex;
     std::string manifest;
     bool manifestRoute = false;
@@ -175,7 +200,7 @@ TEST_F(UpdateOverHttps, AChecksFailureSaysWhy) {
         res.set_content(std::string(70 * 1024, ' ') + "{}", "application/json");
     });
     host.server().Get("/tohttp/latest.json", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_redirect("http://127.0.0.1:" + std::to_string(host.port()) + "/tessam/cn/latest.json");
+        res.set_redirect(plainUrl("/tessam/cn/latest.json"));
     });
     host.server().Get("/tohttps/latest.json", [this](const httplib::Request&, httplib::Response& res) {
         res.set_redirect(host.url("/tessam/cn/latest.json"));
@@ -192,7 +217,7 @@ TEST_F(UpdateOverHttps, AChecksFailureSaysWhy) {
         {host.url("/big"), ca, "larger than"},
         {host.url("/tohttp"), ca, "not https"},
         {host.url("/tohttps"), ca, ""},
-        {"http://127.0.0.1:" + std::to_string(host.port()) + "/tessam/cn", ca, "only https"},
+        {plainUrl("/tessam/cn"), ca, "only https"},
         {"ftp://127.0.0.1/tessam/cn", ca, "only https"},
         {"", ca, "no update address"},
         // The system's authorities do not know the test's, and verification never turns off.
@@ -272,7 +297,7 @@ TEST_F(UpdateOverHttps, AFailedInstallLeavesTheInstalledVersion) {
         });
     });
     host.server().Get("/tohttp.tar.gz", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_redirect("http://127.0.0.1:" + std::to_string(host.port()) + "/tessam/cn/tessam-0.1.2.tar.gz");
+        res.set_redirect(plainUrl("/tessam/cn/tessam-0.1.2.tar.gz"));
     });
     struct Case {
         const char* what;
@@ -290,8 +315,7 @@ TEST_F(UpdateOverHttps, AFailedInstallLeavesTheInstalledVersion) {
         {"a package that is not there", "0.1.2", host.url("/nothing.tar.gz"), *goodSignature, 1 << 20,
          "answered 404"},
         {"a package over http", "0.1.2",
-         "http://127.0.0.1:" + std::to_string(host.port()) + "/tessam/cn/tessam-0.1.2.tar.gz",
-         *goodSignature, 1 << 20, "only https"},
+         plainUrl("/tessam/cn/tessam-0.1.2.tar.gz"), *goodSignature, 1 << 20, "only https"},
         {"a package redirected to http", "0.1.2", host.url("/tohttp.tar.gz"), *goodSignature, 1 << 20,
          "not https"},
         {"a package signed with another key", "0.1.2", packageUrl, *otherSignature, 1 << 20,
