@@ -7,7 +7,7 @@ import { useLocale } from "../../shared/i18n";
 import type { ViewContext } from "../../shared/views";
 import { DealCard, OtherQuoteCard, PendingQuoteCard } from "./WorkbenchCards";
 import { countPendingDeals, splitQuotes } from "./workbenchRules";
-import { itemKey, useWorkbench } from "./useWorkbench";
+import { runningKey, useWorkbench } from "./useWorkbench";
 import "./workbench.css";
 
 export default function SellerWorkbench({ back }: ViewContext<"workbench">) {
@@ -58,7 +58,8 @@ export default function SellerWorkbench({ back }: ViewContext<"workbench">) {
               quote={quote}
               t={t}
               reviseOpen={reviseOpen === quote.quote_id}
-              running={wb.running === itemKey("quote", quote.quote_id)}
+              confirming={wb.running === runningKey("confirm-quote", quote.quote_id)}
+              revising={wb.running === runningKey("revise-quote", quote.quote_id)}
               busy={busy}
               onConfirm={() => wb.confirmQuote(quote.quote_id)}
               onToggleRevise={() =>
@@ -94,7 +95,7 @@ export default function SellerWorkbench({ back }: ViewContext<"workbench">) {
               key={result.id}
               result={result}
               t={t}
-              running={wb.running === itemKey("deal", result.id)}
+              running={wb.running === runningKey("confirm-deal", result.id)}
               busy={busy}
               onConfirm={() => wb.confirmDeal(result.id)}
             />

@@ -24,7 +24,8 @@ interface PendingQuoteCardProps {
   quote: SellerQuote;
   t: Translate;
   reviseOpen: boolean;
-  running: boolean;
+  confirming: boolean;
+  revising: boolean;
   busy: boolean;
   onConfirm(): void;
   onToggleRevise(): void;
@@ -32,7 +33,7 @@ interface PendingQuoteCardProps {
 }
 
 export function PendingQuoteCard(props: PendingQuoteCardProps) {
-  const { quote, t, reviseOpen, running, busy } = props;
+  const { quote, t, reviseOpen, confirming, revising, busy } = props;
   return (
     <article className="wb-card" data-testid="wb-quote" data-quote-id={quote.quote_id}>
       <div className="wb-card__head">
@@ -52,7 +53,7 @@ export function PendingQuoteCard(props: PendingQuoteCardProps) {
           onClick={props.onConfirm}
           disabled={busy}
         >
-          {running && !reviseOpen ? <Loader2 size={14} className="wb-spin" aria-hidden /> : null}
+          {confirming ? <Loader2 size={14} className="wb-spin" aria-hidden /> : null}
           {t("wb_confirm")}
         </button>
         <button type="button" className="wb-button" onClick={props.onToggleRevise} aria-expanded={reviseOpen}>
@@ -63,7 +64,7 @@ export function PendingQuoteCard(props: PendingQuoteCardProps) {
         <ReviseForm
           quote={quote}
           t={t}
-          running={running}
+          running={revising}
           busy={busy}
           onSave={props.onRevise}
           onCancel={props.onToggleRevise}

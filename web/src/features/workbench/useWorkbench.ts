@@ -42,8 +42,8 @@ function perform(action: Action): Promise<void> {
   }
 }
 
-/** Which item an action belongs to; quotes and deal results have separate id spaces. */
-export const itemKey = (kind: "quote" | "deal", id: string | number) => `${kind}:${id}`;
+/** Which action runs on which item; quotes and deal results have separate id spaces. */
+export const runningKey = (kind: Action["kind"], id: string | number) => `${kind}:${id}`;
 
 export function useWorkbench() {
   // The lists live with the view: a later visit starts from its own first load.
@@ -62,7 +62,7 @@ export function useWorkbench() {
 
   const act = useCallback(
     (next: Action, onDone?: () => void) => {
-      setRunning(itemKey(next.kind === "confirm-deal" ? "deal" : "quote", next.id));
+      setRunning(runningKey(next.kind, next.id));
       mutate(next, {
         onSuccess: () => {
           onDone?.();
