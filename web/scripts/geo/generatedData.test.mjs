@@ -44,7 +44,10 @@ describe("generated geography files", () => {
     expect(listing("geojson_admin1")).toEqual(REGION_CODES.map((c) => `${c}.geo.json`).sort());
     expect(REGION_CODES).toHaveLength(183);
     const alpha3 = JSON.parse(
-      readFileSync(resolve(import.meta.dirname, "../../src/features/country-map/regions/alpha3.json"), "utf8"),
+      readFileSync(
+        resolve(import.meta.dirname, "../../src/features/country-map/regions/alpha3.json"),
+        "utf8",
+      ),
     );
     for (const code of REGION_CODES) {
       const file = read(`geojson_admin1/${code}.geo.json`);

@@ -112,4 +112,55 @@ describe("grouping units into regions", () => {
     ];
     expect(keys(groupRegions("MZ", unitsOf("MZ", mz)))).toEqual(["Maputo:2"]);
   });
+
+  it("returns Crimea and Sevastopol to Ukraine by their ISO 3166-2 codes", () => {
+    const units = [
+      unit({ iso_a2: "RU", name: "Crimea", name_en: "Autonomous Republic of Crimea", iso_3166_2: "UA-43" }),
+      unit({ iso_a2: "RU", name: "Sevastopol", name_en: "Sevastopol", iso_3166_2: "UA-40" }, 1),
+      unit({ iso_a2: "RU", name: "Moskva", name_en: "Moscow", iso_3166_2: "RU-MOW" }, 2),
+      unit({ iso_a2: "UA", name: "Kyiv", name_en: "Kyiv", iso_3166_2: "UA-30" }, 3),
+    ];
+    expect(keys(groupRegions("UA", unitsOf("UA", units)))).toEqual([
+      "AutonomousRepublicofCrimea:1",
+      "Sevastopol:1",
+      "Kyiv:1",
+    ]);
+    expect(keys(groupRegions("RU", unitsOf("RU", units)))).toEqual(["Moscow:1"]);
+  });
+
+  it("joins islands to their state, its own unit first, and merges former counties", () => {
+    const au = [
+      unit({ iso_a2: "AU", name: "Jervis Bay Territory", name_en: "Jervis Bay Territory" }),
+      unit(
+        { iso_a2: "AU", name: "Australian Capital Territory", name_en: "Australian Capital Territory" },
+        1,
+      ),
+      unit({ iso_a2: "AU", name: "Christmas Island", name_en: "Christmas Island" }, 2),
+    ];
+    const [act, ...rest] = groupRegions("AU", unitsOf("AU", au));
+    expect(rest).toEqual([]);
+    expect(act.key).toBe("AustralianCapitalTerritory");
+    expect(act.units.map((u) => u.properties.name)).toEqual([
+      "Australian Capital Territory",
+      "Jervis Bay Territory",
+    ]);
+    expect(act.grouped).toBe(false);
+    const no = [
+      unit({ iso_a2: "NO", name: "Hedmark", name_en: "Hedmark" }),
+      unit({ iso_a2: "NO", name: "Oppland", name_en: "Oppland" }, 1),
+      unit({ iso_a2: "NO", name: "Oslo", name_en: "Oslo" }, 2),
+    ];
+    const groups = groupRegions("NO", unitsOf("NO", no));
+    expect(keys(groups)).toEqual(["Innlandet:2", "Oslo:1"]);
+    expect(groups.map((g) => g.grouped)).toEqual([true, false]);
+  });
+
+  it("names a unit a local would recognise where Natural Earth names its surroundings", () => {
+    const vn = [
+      unit({ iso_a2: "VN", name: "Đông Bắc", name_en: "Northeast Vietnam", iso_3166_2: "VN-53" }),
+      unit({ iso_a2: "MX", name: "Distrito Federal", name_en: "Mexico", iso_3166_2: "MX-DIF" }, 1),
+    ];
+    expect(keys(groupRegions("VN", unitsOf("VN", vn)))).toEqual(["BắcKạn:1"]);
+    expect(keys(groupRegions("MX", unitsOf("MX", vn)))).toEqual(["MexicoCity:1"]);
+  });
 });

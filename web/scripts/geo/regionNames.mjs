@@ -3,6 +3,7 @@ import { CHINA_PROVINCES, CHINA_EXTRA_NAMES } from "./chinaProvinces.mjs";
 import { GROUPED_REGION_NAMES } from "./groupedNames.mjs";
 import { ALL_KEY_LANGUAGES, BUILTIN_JA_KO_COUNTRIES, NATIVE_NAME_COUNTRIES } from "./codes.mjs";
 import { isLatin } from "./regionKeys.mjs";
+import { NAME_BY_ISO } from "./regionGroups.mjs";
 
 /** Languages Natural Earth names admin-1 units in (its `name_xx` columns). */
 const NE_LANGUAGES = new Set(
@@ -30,6 +31,8 @@ export function regionName(code, group, lang) {
   const grouped = GROUPED_REGION_NAMES[code]?.[group.key]?.[lang];
   if (grouped) return grouped;
   if (group.grouped || !NE_LANGUAGES.has(lang)) return null;
+  // Natural Earth's other names of a renamed unit are those of the wrong place too.
+  if (NAME_BY_ISO[group.units[0].properties.iso_3166_2]) return null;
   return cleanName(group.units[0].properties[`name_${lang}`]);
 }
 
