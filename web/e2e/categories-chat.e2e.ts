@@ -34,7 +34,12 @@ interface Node {
   id: string;
   customer_type: string;
   stage: string;
+  unlocked: boolean;
+  real_name: string | null;
+  city: string | null;
 }
+
+const SEVEN = ["strategic", "key", "intent", "potential", "new", "dormant", "churned"];
 
 interface Detail {
   messages: { sender_role: string; content: string }[];
@@ -121,8 +126,17 @@ describe("customer categories and the conversation viewer", () => {
     // The overview: the buyer's suppliers in the seven cards, the deals strip over them.
     await view.getByText(EN.supplier_assets_7cat).waitFor();
     expect(await view.locator(".cat-card").count()).toBe(7);
-    const grand = Number((await view.getByTestId("cat-grand-total").textContent())?.replace(/\D/g, ""));
-    expect(grand).toBeGreaterThanOrEqual(nodes.length);
+    // The service's counts, and for a type it counts as none, the negotiations of that type.
+    const answered = await gateway<
+      { type: string; count: number }[] | { types: { type: string; count: number }[] }
+    >("GET", "/api/v1/customer-types", token);
+    const counts = Array.isArray(answered) ? answered : answered.types;
+    const expected = SEVEN.reduce((sum, type) => {
+      const counted = counts.find((c) => c.type === type)?.count ?? 0;
+      return sum + (counted > 0 ? counted : nodes.filter((n) => (n.customer_type || "new") === type).length);
+    }, 0);
+    expect(expected).toBeGreaterThan(0);
+    expect(await view.getByTestId("cat-grand-total").textContent()).toBe(expected.toLocaleString("en"));
     const { deals } = await gateway<{ deals: { product_name: string; total_negotiations: number }[] }>(
       "GET",
       "/api/v1/negotiations/my-deals",
@@ -139,7 +153,9 @@ describe("customer categories and the conversation viewer", () => {
     await view.locator(`.cat-card[data-type='${node.customer_type}']`).click();
     const row = view.locator(`[data-customer='${node.id}']`);
     await row.waitFor();
-    expect(await row.getAttribute("aria-label")).toMatch(/^\*{4}|\S/);
+    const shownName = (node.unlocked && node.real_name) || `****${node.id.slice(-4)}`;
+    expect(await row.getAttribute("aria-label")).toBe(`${shownName} ${node.city ?? ""}`);
+    expect(await row.locator(".cat-row__name").textContent()).toBe(shownName);
     await page.screenshot({ path: artifactPath("categories-list.png") });
     await row.click();
 
