@@ -6,7 +6,7 @@ import type { Translate, TranslationKey } from "../../shared/i18n";
 import { REGIONS, toggleRegion, withField, type StrategySection } from "./agentRules";
 import { ResetDialog } from "./ResetDialog";
 import { ListField, NumberField, SelectField, TextField, Toggle } from "./StrategyFields";
-import type { useStrategyForm } from "./useStrategyForm";
+import type { StrategyForm } from "./useStrategyForm";
 
 const CURRENCIES = [
   { value: "CNY", label: "CNY ¥" },
@@ -41,7 +41,7 @@ function Card(props: {
 
 export interface StrategyTabProps {
   t: Translate;
-  strategy: ReturnType<typeof useStrategyForm>;
+  strategy: StrategyForm;
 }
 
 export function StrategyTab({ t, strategy }: StrategyTabProps) {

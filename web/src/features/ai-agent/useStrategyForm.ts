@@ -64,3 +64,5 @@ export function useStrategyForm() {
     },
   };
 }
+
+export type StrategyForm = ReturnType<typeof useStrategyForm>;
