@@ -20,7 +20,28 @@ vi.mock("./features", async (importOriginal) => {
       ...m,
       load: async () => ({
         default: (context: ViewContext) =>
-          createElement(PendingView, { ...context, labelKey: m.labelKey, illustration: m.illustration }),
+          createElement(
+            "div",
+            null,
+            createElement(PendingView, { ...context, labelKey: m.labelKey, illustration: m.illustration }),
+            // What a map's city click does, for the frame's rules about the city drawer.
+            createElement("button", {
+              type: "button",
+              "data-test-open-city": "",
+              onClick: () =>
+                context.openCity(
+                  {
+                    cityName: "Lyon",
+                    lat: 45.76,
+                    lng: 4.84,
+                    customerType: "retail",
+                    count: 0,
+                    customers: [],
+                  },
+                  "FR",
+                ),
+            }),
+          ),
       }),
     },
   ]);
@@ -335,5 +356,16 @@ describe("the start-up read inside the host", () => {
     expect(currentView()).toBe("settings");
     // Inside the host every view change is written to the debug log, where the host's tests look.
     expect(invoke).toHaveBeenCalledWith("debug_log", { message: "view: settings" });
+  });
+});
+
+describe("the frame's chrome over the city drawer", () => {
+  it("takes the language button away while a city's drawer is open", async () => {
+    render(<Frame />);
+    await screen.findByRole("heading");
+    const languageButton = () => screen.queryByRole("button", { name: /language|语言/i });
+    expect(languageButton()).not.toBeNull();
+    fireEvent.click(document.querySelector("[data-test-open-city]")!);
+    await waitFor(() => expect(languageButton()).toBeNull());
   });
 });

@@ -119,7 +119,7 @@ function FrameContent() {
       navigate: (next: ViewId, nextParams?: object) =>
         dispatch({ type: "navigate", view: next, params: nextParams }),
       back: () => dispatch({ type: "back" }),
-      requireSignIn: () => dispatch({ type: "auth", open: true }),
+      requireSignIn: (tab) => dispatch({ type: "auth", open: true, tab }),
       signOut: () => {
         forgetSession();
         dispatch({ type: "signedOut" });
@@ -184,7 +184,10 @@ function FrameContent() {
             onSignIn={() => dispatch({ type: "auth", open: true })}
           />
         )}
-        {idle ? null : <LanguageButton onOpen={() => dispatch({ type: "picker", open: true })} />}
+        {/* The city drawer covers the corner the button sits in; the drawer is what the user is reading. */}
+        {idle || state.openCity ? null : (
+          <LanguageButton onOpen={() => dispatch({ type: "picker", open: true })} />
+        )}
         {Bell && state.view !== "notifications" ? (
           <Bell signedIn={state.signedIn} onOpen={() => dispatch({ type: "view", view: "notifications" })} />
         ) : null}
@@ -199,6 +202,7 @@ function FrameContent() {
       </div>
       {state.authOpen ? (
         <SignInOverlay
+          tab={state.authTab}
           onClose={() => dispatch({ type: "auth", open: false })}
           onAuthenticated={(role) => dispatch({ type: "authenticated", role })}
         />

@@ -3,9 +3,11 @@ import type { Role } from "../shared/views";
 
 /** The sign-in dialog over a dimmed, blurred window; a click beside the dialog closes it. */
 export function SignInOverlay({
+  tab,
   onClose,
   onAuthenticated,
 }: {
+  tab: "login" | "register";
   onClose(): void;
   onAuthenticated(role: Role): void;
 }) {
@@ -27,6 +29,7 @@ export function SignInOverlay({
       }}
     >
       <AuthDialog
+        initialTab={tab}
         onAuthenticated={(role: string) => onAuthenticated(role === "seller" ? "seller" : "buyer")}
       />
     </div>

@@ -88,4 +88,20 @@ describe("title bar buttons", () => {
     expect(maximized).toBe(true);
     expect(glyph()).not.toBe(before);
   });
+
+  it("draws its own tooltips, and none stays after a press until the pointer leaves", () => {
+    window.__TESSAM_HOST__ = { invoke: async () => null, window: { isMaximized: async () => false } };
+    render(<TitleBar />, { wrapper: queryWrapper() });
+    const buttons = screen.getAllByRole("button");
+    // A native title tooltip outlives the window moving under it, so none is used.
+    for (const button of buttons) {
+      expect(button).not.toHaveAttribute("title");
+      expect(button.getAttribute("data-tip")).toBe(button.getAttribute("aria-label"));
+    }
+    const maximize = screen.getByRole("button", { name: /Maximize|最大化/ });
+    fireEvent.pointerDown(maximize);
+    expect(maximize).toHaveAttribute("data-pressed");
+    fireEvent.pointerLeave(maximize);
+    expect(maximize).not.toHaveAttribute("data-pressed");
+  });
 });

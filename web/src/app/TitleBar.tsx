@@ -1,5 +1,5 @@
 // The window's own title bar (the host window is frameless): hidden until the pointer nears the top.
-import { useEffect, useRef, useState, type MouseEvent } from "react";
+import { useEffect, useRef, useState, type MouseEvent, type PointerEvent } from "react";
 import { Copy, Minus, Square, X } from "lucide-react";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useLocale } from "../shared/i18n";
@@ -26,6 +26,15 @@ async function readMaximized(): Promise<boolean> {
     return false;
   }
 }
+
+// A pressed button keeps its tooltip away until the pointer leaves it: the window it just moved
+// or resized would otherwise leave the tooltip standing over the page.
+const quietAfterPress = {
+  onPointerDown: (event: PointerEvent<HTMLButtonElement>) =>
+    event.currentTarget.setAttribute("data-pressed", ""),
+  onPointerLeave: (event: PointerEvent<HTMLButtonElement>) =>
+    event.currentTarget.removeAttribute("data-pressed"),
+};
 
 export function TitleBar() {
   const { t } = useLocale();
@@ -99,11 +108,14 @@ export function TitleBar() {
       }}
     >
       <div data-drag-area="" onMouseDown={onDragStart} style={{ flex: 1, height: "100%" }} />
+      {/* Tooltips are drawn by the page (data-tip), not the web view's native ones: a native
+          tooltip outlives the click that moves or resizes the window under it. */}
       <button
         type="button"
         className="tessam-titlebar-button"
+        {...quietAfterPress}
         aria-label={t("titlebar_minimize")}
-        title={t("titlebar_minimize")}
+        data-tip={t("titlebar_minimize")}
         onClick={() => void windowOperation("minimize")}
       >
         <Minus size={14} aria-hidden />
@@ -111,8 +123,9 @@ export function TitleBar() {
       <button
         type="button"
         className="tessam-titlebar-button"
+        {...quietAfterPress}
         aria-label={t("titlebar_maximize")}
-        title={t("titlebar_maximize")}
+        data-tip={t("titlebar_maximize")}
         onClick={() => void toggleMaximize()}
       >
         {maximized ? <Copy size={12} aria-hidden /> : <Square size={12} aria-hidden />}
@@ -120,8 +133,9 @@ export function TitleBar() {
       <button
         type="button"
         className="tessam-titlebar-button tessam-titlebar-close"
+        {...quietAfterPress}
         aria-label={t("titlebar_close")}
-        title={t("titlebar_close")}
+        data-tip={t("titlebar_close")}
         onClick={() => void windowOperation("close")}
       >
         <X size={15} aria-hidden />

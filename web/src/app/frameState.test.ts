@@ -88,7 +88,19 @@ describe("frameReducer", () => {
       name: "opening sign-in closes the panel",
       state: base({ navOpen: true }),
       action: { type: "auth", open: true },
-      want: { authOpen: true, navOpen: false },
+      want: { authOpen: true, navOpen: false, authTab: "register" },
+    },
+    {
+      name: "asking to sign in opens the sign-in tab",
+      state: base({}),
+      action: { type: "auth", open: true, tab: "login" },
+      want: { authOpen: true, authTab: "login" },
+    },
+    {
+      name: "the next opening without a tab registers again",
+      state: base({ authTab: "login" }),
+      action: { type: "auth", open: true },
+      want: { authTab: "register" },
     },
     {
       name: "a role switch keeps the view",

@@ -14,6 +14,8 @@ export interface FrameState {
   /** The view that asked the chrome to step aside, if any; it counts only while that view is shown. */
   idleView: ViewId | null;
   authOpen: boolean;
+  /** The tab the sign-in dialog opens on. */
+  authTab: "login" | "register";
   /** Each view's inputs, kept until replaced. */
   params: ParamsByView;
   /** The city the drawer shows, with the country it lies in. */
@@ -38,6 +40,7 @@ export function initialFrameState(
     navOpen: false,
     idleView: null,
     authOpen: false,
+    authTab: "register",
     params,
     openCity: null,
   };
@@ -61,7 +64,7 @@ export type FrameAction =
   | { type: "nav"; open: boolean }
   | { type: "picker"; open: boolean }
   | { type: "langConfirmed" }
-  | { type: "auth"; open: boolean }
+  | { type: "auth"; open: boolean; tab?: "login" | "register" }
   | { type: "authenticated"; role: Role }
   | { type: "signedOut" }
   | { type: "idle"; view: ViewId; idle: boolean }
@@ -103,7 +106,12 @@ export function frameReducer(state: FrameState, action: FrameAction): FrameState
     case "langConfirmed":
       return { ...state, langConfirmed: true };
     case "auth":
-      return { ...state, authOpen: action.open, navOpen: action.open ? false : state.navOpen };
+      return {
+        ...state,
+        authOpen: action.open,
+        authTab: action.open ? (action.tab ?? "register") : state.authTab,
+        navOpen: action.open ? false : state.navOpen,
+      };
     case "authenticated":
       return { ...state, role: action.role, signedIn: true, authOpen: false };
     case "signedOut":

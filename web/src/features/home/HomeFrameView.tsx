@@ -34,6 +34,8 @@ export default function HomeFrameView({
   // The clock ticks every second; the header redraws, the globe's inputs change only with them.
   const statusStrip = useMemo(() => <HomeHeader weather={weather} time={time} />, [weather, time]);
   const openCategories = useCallback(() => navigate("categories"), [navigate]);
+  // "Have an account? Sign in" is for people who have one.
+  const signInTab = useCallback(() => requireSignIn("login"), [requireSignIn]);
   const openAgent = useCallback(() => navigate("ai-agent"), [navigate]);
   const openCountry = useCallback(
     (name: string, iso2: string) => navigate("country-map", { country: { name, iso2 } }),
@@ -59,7 +61,7 @@ export default function HomeFrameView({
       statusStrip={statusStrip}
       authed={signedIn}
       onSpeak={speak}
-      onLogin={requireSignIn}
+      onLogin={signInTab}
       onIdleChange={setIdle}
       userRole={role}
       onRolePanelClick={openCategories}

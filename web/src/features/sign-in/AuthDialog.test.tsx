@@ -78,6 +78,12 @@ describe("AuthDialog layout", () => {
     expect(submitButton()).not.toHaveClass("authdlg__submit--blocked");
   });
 
+  it("opens on the sign-in tab when the user asked to sign in", () => {
+    render(<AuthDialog onAuthenticated={vi.fn()} initialTab="login" />);
+    expect(screen.getByRole("tab", { name: "Login" })).toHaveAttribute("aria-selected", "true");
+    expect(screen.queryByRole("checkbox")).toBeNull();
+  });
+
   it("shows only e-mail and password, unmarked, on the sign-in tab", async () => {
     const { user } = renderDialog();
     await user.click(screen.getByRole("tab", { name: "Login" }));

@@ -28,6 +28,8 @@ import "./AuthDialog.css";
 export interface AuthDialogProps {
   onAuthenticated: (role: UserRole) => void;
   onClose?: () => void;
+  /** The tab it opens on; registering unless the user asked to sign in. */
+  initialTab?: AuthTab;
 }
 
 interface FieldSpec {
@@ -81,10 +83,10 @@ const REGISTER_FIELDS: FieldSpec[] = [
   },
 ];
 
-export function AuthDialog({ onAuthenticated, onClose }: AuthDialogProps) {
+export function AuthDialog({ onAuthenticated, onClose, initialTab = "register" }: AuthDialogProps) {
   const { lang, changeLang, t } = localeAccessor();
   const titleId = useId();
-  const [tab, setTab] = useState<AuthTab>("register");
+  const [tab, setTab] = useState<AuthTab>(initialTab);
   const [values, setValues] = useState<AuthValues>(EMPTY_VALUES);
   const [role, setRole] = useState<UserRole>("buyer");
   const [country, setCountry] = useState(() => defaultCountryFor(detectLanguage()));
