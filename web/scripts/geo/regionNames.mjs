@@ -1,4 +1,5 @@
 // Region names in every interface language, and the name tables built into the interface.
+import { createRequire } from "node:module";
 import { CHINA_PROVINCES, CHINA_EXTRA_NAMES } from "./chinaProvinces.mjs";
 import { GROUPED_REGION_NAMES } from "./groupedNames.mjs";
 import { ALL_KEY_LANGUAGES, BUILTIN_JA_KO_COUNTRIES, NATIVE_NAME_COUNTRIES } from "./codes.mjs";
@@ -9,6 +10,29 @@ import { NAME_BY_ISO } from "./regionGroups.mjs";
 const NE_LANGUAGES = new Set(
   "ar bn de el es fa fr he hi hu id it ja ko nl pl pt ru sv tr uk ur vi zh".split(" "),
 );
+
+const require = createRequire(import.meta.url);
+const cldrNames = new Map();
+
+/**
+ * CLDR's name of an ISO 3166-2 subdivision in `lang`, or null. CLDR names few subdivisions in
+ * most languages (in Thai, Armenian or Serbian only the parts of the United Kingdom today), so
+ * this fills what it can and leaves the rest to the English fallback.
+ */
+export function cldrSubdivisionName(lang, iso) {
+  if (typeof iso !== "string" || !/^[A-Z]{2}-[A-Z0-9]{1,3}$/.test(iso)) return null;
+  if (!cldrNames.has(lang)) {
+    let table = {};
+    try {
+      table = require(`cldr-subdivisions-full/subdivisions/${lang}/${lang}.json`).subdivisions.localeDisplayNames
+        .subdivisions;
+    } catch {
+      /* no CLDR file for this language */
+    }
+    cldrNames.set(lang, table);
+  }
+  return cleanName(cldrNames.get(lang)[iso.replace("-", "").toLowerCase()]);
+}
 
 const chinaByKey = new Map(CHINA_PROVINCES.map((p) => [p.english.replace(/\s+/g, ""), p]));
 
@@ -30,10 +54,12 @@ export function regionName(code, group, lang) {
   }
   const grouped = GROUPED_REGION_NAMES[code]?.[group.key]?.[lang];
   if (grouped) return grouped;
-  if (group.grouped || !NE_LANGUAGES.has(lang)) return null;
+  if (group.grouped) return null;
+  const iso = group.units[0].properties.iso_3166_2;
   // Natural Earth's other names of a renamed unit are those of the wrong place too.
-  if (NAME_BY_ISO[group.units[0].properties.iso_3166_2]) return null;
-  return cleanName(group.units[0].properties[`name_${lang}`]);
+  const fromSource =
+    NE_LANGUAGES.has(lang) && !NAME_BY_ISO[iso] ? cleanName(group.units[0].properties[`name_${lang}`]) : null;
+  return fromSource ?? cldrSubdivisionName(lang, iso);
 }
 
 /** The name in the country's own language, for the native table and the region files. */

@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { builtinTables, localName, regionName, regionNameFile } from "./regionNames.mjs";
+import { builtinTables, localName, regionName, regionNameFile, cldrSubdivisionName } from "./regionNames.mjs";
 
 const unit = (props) => ({ properties: props });
 const countries = [
@@ -102,4 +102,15 @@ describe("region names", () => {
     expect(native.CN).toEqual({ Beijing: "北京", HongKong: "香港" });
     expect(native.GB).toBeUndefined();
   });
+});
+
+describe("CLDR subdivision names", () => {
+  it.each([
+    ["th", "GB-SCT", "สกอตแลนด์"],
+    // CLDR names no Thai province in Thai: the map falls back to English rather than invent one.
+    ["th", "TH-30", null],
+    ["tg", "TJ-SU", null],
+    ["th", "-99-X01~", null],
+    ["th", undefined, null],
+  ])("%s %s is %s", (lang, iso, name) => expect(cldrSubdivisionName(lang, iso)).toBe(name));
 });

@@ -19,6 +19,15 @@ describe("region display name", () => {
     ["Scotland", "zh", undefined, "苏格兰", "found through _all without a country"],
     ["Scotland", "de", undefined, "Scotland", "no _all outside zh, ja and ko"],
     ["AdDawhah", "sw", "QA", "AdDawhah", "no name at all"],
+    [
+      "NorthernIreland",
+      "sw",
+      "GB",
+      "Northern Ireland",
+      "the English name with its spaces where the language has none",
+    ],
+    ["NakhonRatchasima", "th", "TH", "Nakhon Ratchasima", "a Thai reader where no Thai name is known"],
+    ["NorthernCape", "de", undefined, "NorthernCape", "no English fallback without a country"],
   ] as [string, string, string | undefined, string, string][])(
     "%s in %s for %s is %s (%s)",
     (key, lang, code, expected) => {
@@ -39,6 +48,12 @@ describe("region display name", () => {
     expect(regionDisplayName("NewKey", "zh", "CN")).toBe("新");
     expect(builtinRegionNames.zh.XX).toBeUndefined();
     expect(builtinRegionNames.zh.YY).toBeUndefined();
+  });
+
+  it("takes a file's repeated key for no name and falls back to English", () => {
+    mergeRegionNames("cy", { GB: { NorthernIreland: "NorthernIreland", Wales: "Cymru" } });
+    expect(regionDisplayName("NorthernIreland", "cy", "GB")).toBe("Northern Ireland");
+    expect(regionDisplayName("Wales", "cy", "GB")).toBe("Cymru");
   });
 
   it("carries the tables at their documented sizes", () => {
