@@ -403,3 +403,14 @@ describe("the message area and the assist toggle", () => {
     expect(document.querySelectorAll(".chat-assist__btn")).toHaveLength(10);
   });
 });
+
+describe("the panel", () => {
+  it("is named after the customer shown, or the empty title without one", async () => {
+    fakeGateway();
+    const { view } = open(undefined);
+    expect(screen.getByRole("dialog")).toHaveAccessibleName(tr("chat_empty_title"));
+    view.unmount();
+    open(customer("N-1", { anonymousName: "Delta Lighting" }));
+    expect(screen.getByRole("dialog")).toHaveAccessibleName("Delta Lighting");
+  });
+});

@@ -2,7 +2,7 @@
 // human steps of that negotiation: reveal the contact, nudge with assist messages, start a
 // contract, and ask for or give a human confirmation.
 import { CircleHelp, MessageCircle } from "lucide-react";
-import { useMemo } from "react";
+import { useId, useMemo } from "react";
 import {
   CustomerTypeIcon,
   customerRecordFrom,
@@ -22,6 +22,7 @@ import "./chat.css";
 
 export default function ChatViewer({ params, setParams, navigate }: ViewContext<"chat">) {
   const { t } = useLocale();
+  const titleId = useId();
   const stored = params.customer;
   const customer = useMemo(() => customerRecordFrom(stored), [stored]);
   // The frame forgets the customer and shows the categories again.
@@ -31,9 +32,9 @@ export default function ChatViewer({ params, setParams, navigate }: ViewContext<
   };
   return (
     <div className="chat-backdrop" data-testid="chat-view">
-      <section className="chat-panel" role="dialog" aria-modal="false" aria-label={t("chat_empty_title")}>
+      <section className="chat-panel" role="dialog" aria-labelledby={titleId}>
         {customer ? (
-          <Conversation customer={customer} onClose={close} />
+          <Conversation customer={customer} onClose={close} titleId={titleId} />
         ) : (
           <>
             <header className="chat-header">
@@ -41,7 +42,9 @@ export default function ChatViewer({ params, setParams, navigate }: ViewContext<
                 <MessageCircle size={18} aria-hidden />
               </span>
               <div className="chat-header__text">
-                <div className="chat-header__name">{t("chat_empty_title")}</div>
+                <div className="chat-header__name" id={titleId}>
+                  {t("chat_empty_title")}
+                </div>
               </div>
               <CloseButton onClose={close} />
             </header>
@@ -68,7 +71,14 @@ function CloseButton({ onClose }: { onClose(): void }) {
   );
 }
 
-function Conversation({ customer, onClose }: { customer: CustomerRecord; onClose(): void }) {
+interface ConversationProps {
+  customer: CustomerRecord;
+  onClose(): void;
+  /** The header's name labels the panel. */
+  titleId: string;
+}
+
+function Conversation({ customer, onClose, titleId }: ConversationProps) {
   const { t } = useLocale();
   const chat = useChat(customer, t);
   return (
@@ -76,7 +86,7 @@ function Conversation({ customer, onClose }: { customer: CustomerRecord; onClose
       <header className="chat-header">
         <span className="chat-avatar">{Array.from(customer.anonymousName)[0] ?? ""}</span>
         <div className="chat-header__text">
-          <div className="chat-header__name" data-testid="chat-name">
+          <div className="chat-header__name" data-testid="chat-name" id={titleId}>
             {headerName(customer, chat.revealed, chat.contact)}
           </div>
           <div className="chat-header__type">
