@@ -68,6 +68,50 @@ std::string pageScript(uint16_t port) {
 })();)JS";
 }
 
+// The real interface: reports the running version; unless told to close, waits for the update
+// banner, presses its "Update now" and reports every phase and title the banner showed, as seen
+// by a mutation observer, so no short-lived state is missed.
+std::string bannerScript(uint16_t port, bool closeAfterVersion) {
+    return R"JS((() => {
+  if (window.top !== window) return;
+  const host = window.__TESSAM_HOST__;
+  const send = (kind, data) =>
+    fetch("http://127.0.0.1:)JS" +
+           std::to_string(port) + R"JS(/" + kind + "?" + new URLSearchParams(data), { mode: "no-cors" });
+  const events = [];
+  host.listen("update_progress", (p) => events.push(p.event));
+  const shown = [];
+  let pressed = false, finished = false;
+  const look = () => {
+    const banner = document.querySelector(".upd-banner");
+    if (!banner || finished) return;
+    const phase = banner.dataset.phase;
+    const title = (banner.querySelector(".upd-banner__title") || banner).textContent.trim();
+    const last = shown[shown.length - 1];
+    if (!last || last.phase !== phase || last.title !== title) shown.push({ phase, title });
+    const now = [...banner.querySelectorAll("button")].find((b) =>
+      /^(Update now|一键更新)$/.test(b.textContent.trim()));
+    if (phase === "available" && now && !pressed) {
+      pressed = true;
+      now.click();
+    }
+    if (phase === "done" || phase === "error") {
+      finished = true;
+      send("banner", { shown: JSON.stringify(shown), events: [...new Set(events)].join(",") });
+    }
+  };
+  window.addEventListener("load", async () => {
+    let version;
+    try { version = await host.invoke("app_version"); } catch (e) { version = "failed: " + e.message; }
+    await send("version", { version });
+    if ()JS" +
+           (closeAfterVersion ? "true" : "false") + R"JS() { host.invoke("window.close"); return; }
+    new MutationObserver(look).observe(document.body, { subtree: true, childList: true,
+      characterData: true, attributes: true });
+  });
+})();)JS";
+}
+
 class HostUpdate : public ::testing::Test {
 protected:
     HostUpdate() : updateHost(authority) {
@@ -103,10 +147,11 @@ protected:
         return shell("make -s -C " + quoted(TESSAM_REPO_DIR) + " " + args);
     }
 
-    fs::path release(const std::string& name, const testing::SigningKey& key) {
+    fs::path release(const std::string& name, const testing::SigningKey& key,
+                     const char* program = TESSAM_UPDATE_HOST_NEW) {
         const fs::path out = work.path() / name;
         const auto made = make("release VERSION=0.1.2 KEY=" + quoted(key.secretFile) +
-                               " TESSAM_PROGRAM=" + quoted(TESSAM_UPDATE_HOST_NEW) +
+                               " TESSAM_PROGRAM=" + quoted(program) +
                                " RELEASE_OUT=" + quoted(out.string()) + " RELEASE_BASE_URL=" +
                                quoted(updateHost.url("/tessam/cn")) + " NOTES='Faster globe'");
         EXPECT_EQ(made.status, 0) << made.output;
@@ -118,7 +163,7 @@ protected:
         served = dir;
     }
 
-    testing::HostProcess& launch() {
+    testing::HostProcess& launch(const std::string& script = {}) {
         testing::HostLaunch l;
         l.binary = (prefix / "bin" / "tessam").string();
         l.workDir = work.path();
@@ -129,7 +174,7 @@ protected:
                  {"TESSAM_TEST_UPDATE_BASE", updateHost.url("/tessam/cn")},
                  {"TESSAM_TEST_UPDATE_KEY", trusted.publicBase64()},
                  {"TESSAM_TEST_UPDATE_CA", authority.caCertificate.string()},
-                 {"TESSAM_TEST_PAGE_SCRIPT", pageScript(listener.port())}};
+                 {"TESSAM_TEST_PAGE_SCRIPT", script.empty() ? pageScript(listener.port()) : script}};
         processes.push_back(std::make_unique<testing::HostProcess>(l));
         return *processes.back();
     }
@@ -236,6 +281,53 @@ TEST_F(HostUpdate, InstallsASignedUpdateAndTheLauncherStartsTheNewVersion) {
         EXPECT_FALSE(fs::exists(root / "previous"));
         EXPECT_FALSE(fs::exists(root / "versions" / "0.1.1"));
         EXPECT_EQ(current(), "versions/0.1.2");
+    }
+}
+
+// The same with the real interface: its banner offers 0.1.2 after its quiet check, and pressing
+// "Update now" there downloads (the banner counting up to 100 %), installs and ends the host.
+TEST_F(HostUpdate, TheBannersUpdateNowInstallsAndTheLauncherStartsTheNewVersion) {
+    const auto installed = make("install PREFIX=" + quoted(prefix.string()) + " VERSION=0.1.1" +
+                                " TESSAM_PROGRAM=" + quoted(TESSAM_UPDATE_UI_OLD));
+    ASSERT_EQ(installed.status, 0) << installed.output;
+    serve(release("release", trusted, TESSAM_UPDATE_UI_NEW));
+    {
+        SCOPED_TRACE("0.1.1 with the real interface");
+        auto& host = launch(bannerScript(listener.port(), false));
+        const auto version = listener.next("version", 90s);
+        ASSERT_TRUE(version) << host.stderrText();
+        EXPECT_EQ(version->fields.at("version"), "0.1.1");
+        // The banner checks 6 s after it mounts.
+        const auto banner = listener.next("banner", 120s);
+        ASSERT_TRUE(banner) << host.stderrText();
+        const json shown = json::parse(banner->fields.at("shown"));
+        std::vector<std::string> phases;
+        int top = -1;
+        for (const auto& s : shown) {
+            if (phases.empty() || phases.back() != s["phase"]) phases.push_back(s["phase"]);
+            const std::string title = s["title"];
+            const auto percent = title.find('%');
+            if (s["phase"] == "downloading" && percent != std::string::npos) {
+                const auto digits = title.find_last_not_of("0123456789", percent - 1) + 1;
+                top = std::max(top, std::stoi(title.substr(digits, percent - digits)));
+            }
+        }
+        EXPECT_EQ(phases, (std::vector<std::string>{"available", "downloading", "installing", "done"}))
+            << shown;
+        EXPECT_EQ(top, 100) << shown;
+        EXPECT_NE(shown.front()["title"].get<std::string>().find("0.1.2"), std::string::npos) << shown;
+        EXPECT_EQ(banner->fields.at("events"), "Started,Progress,Finished");
+        EXPECT_EQ(host.waitForExit(30s), 0) << host.stderrText();
+        EXPECT_EQ(current(), "versions/0.1.2");
+    }
+    {
+        SCOPED_TRACE("reopened");
+        auto& host = launch(bannerScript(listener.port(), true));
+        const auto version = listener.next("version", 90s);
+        ASSERT_TRUE(version) << host.stderrText();
+        EXPECT_EQ(version->fields.at("version"), "0.1.2");
+        EXPECT_EQ(host.waitForExit(30s), 0) << host.stderrText();
+        EXPECT_FALSE(fs::exists(root / "versions" / "0.1.1"));
     }
 }
 
