@@ -122,6 +122,14 @@ TEST(SellerHttp, LockedNegotiationsBecomeDealResultsTheSellerConfirms) {
         200);
     auto again = gw.get("/api/v1/negotiations/deal-results/mine", seller);
     ASSERT_EQ(again.body["results"].size(), 2u);
+    // Each result has its own evidence, and confirming it changes none of the facts it digests.
+    EXPECT_NE(again.body["results"][0]["evidence_hash"], again.body["results"][1]["evidence_hash"]);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(again.body["results"][i]["evidence_hash"],
+                  results.body["results"][i]["evidence_hash"]);
+        const auto hash = again.body["results"][i]["evidence_hash"].get<std::string>();
+        EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), std::string::npos) << hash;
+    }
     EXPECT_EQ(again.body["results"][0]["status"], "confirmed");
     EXPECT_EQ(again.body["results"][1]["status"], "pending_confirm");
 }

@@ -1,10 +1,11 @@
 #include "services/deal_results.hpp"
 
-#include "market/random.hpp"
 #include "services/negotiations.hpp"
 #include "store/deal_store.hpp"
 
 #include <cstdio>
+#include <cstring>
+#include <sodium.h>
 
 namespace tessam::services {
 
@@ -24,15 +25,21 @@ std::string ratingWord(int score) {
 }
 
 namespace {
-// A stand-in for the evidence digest: stable per negotiation, 64 hex digits like SHA-256.
-std::string evidenceHash(std::int64_t seed) {
-    char hash[72];
-    std::snprintf(hash, sizeof hash, "%016llx%016llx%016llx%016llx",
-                  static_cast<unsigned long long>(seed),
-                  static_cast<unsigned long long>(market::mix(seed, 1)),
-                  static_cast<unsigned long long>(market::mix(seed, 2)),
-                  static_cast<unsigned long long>(market::mix(seed, 3)));
-    return hash;
+// The evidence of a registered result: the SHA-256 of the facts the result rests on, in a fixed
+// text form, so either side can recompute it from the same record and see that nothing moved.
+std::string evidenceHash(const store::DealResultRecord& d, std::int64_t sellerUserId) {
+    char facts[256];
+    std::snprintf(facts, sizeof facts, "tessam-deal-result/1|%lld|%lld|%lld|%lld|%lld|%.4f|%lld",
+                  static_cast<long long>(d.id), static_cast<long long>(d.negotiationId),
+                  static_cast<long long>(d.buyerId), static_cast<long long>(sellerUserId),
+                  static_cast<long long>(d.quantity), d.openingPrice,
+                  static_cast<long long>(d.seed));
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(facts),
+                       std::strlen(facts));
+    char hex[crypto_hash_sha256_BYTES * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return hex;
 }
 } // namespace
 
@@ -53,7 +60,7 @@ Result<std::vector<DealResult>> dealResults(const Env& env, const User& user) {
                            d.buyerRating
                                ? std::optional(ratingWord(static_cast<int>(*d.buyerRating)))
                                : std::nullopt,
-                           d.leadDays, evidenceHash(d.seed),
+                           d.leadDays, evidenceHash(d, user.id),
                            // The seller's own agent registers the result; the seller confirms it.
                            user.id});
         w.commit();
