@@ -1,6 +1,6 @@
 // Builds the shipped geography files from the npm data packages: outline files, region files
 // in the GADM layout, region-name files, the China boundary file and the built-in name tables.
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { OUTLINE_CODES, REGION_CODES, REGION_NAME_CODES, REGION_NAME_LANGUAGES } from "./codes.mjs";
 import { groupRegions, unitsOf } from "./regionGroups.mjs";
@@ -33,9 +33,23 @@ export function geoSources(webRoot) {
   ];
 }
 
+/**
+ * Every country the outline source has (Singapore, Malta, the Vatican, ... besides the countries
+ * with region maps): a click on any of them opens at least its outline.
+ */
+export function outlineSourceCodes(webRoot) {
+  const codes = readdirSync(placesData(webRoot, "countries"))
+    .filter((f) => /^[A-Z]{2}\.json$/.test(f))
+    .map((f) => f.slice(0, 2));
+  const missing = OUTLINE_CODES.filter((c) => !codes.includes(c));
+  if (missing.length) throw new Error(`the outline source lacks ${missing.join(" ")}`);
+  return codes.sort();
+}
+
 export function buildOutlines(webRoot) {
   const outDir = join(webRoot, "public", "geojson");
-  for (const code of OUTLINE_CODES) {
+  const codes = outlineSourceCodes(webRoot);
+  for (const code of codes) {
     const source = readJson(placesData(webRoot, `countries/${code}.json`));
     writeJson(join(outDir, `${code}.geo.json`), {
       type: "Feature",
@@ -43,7 +57,7 @@ export function buildOutlines(webRoot) {
       geometry: source.geometry,
     });
   }
-  return OUTLINE_CODES.length;
+  return codes.length;
 }
 
 /** Dissolves each group's units into one outline and simplifies the country's map as a whole. */

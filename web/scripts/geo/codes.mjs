@@ -2,7 +2,10 @@
 
 const words = (text) => text.trim().split(/\s+/);
 
-/** Countries that get an outline file. */
+/**
+ * Countries whose outline every build must have; the build writes an outline for every other
+ * country of the source as well (`outlineSourceCodes`).
+ */
 export const OUTLINE_CODES = words(`
 AD AE AF AL AM AO AQ AR AT AU AZ BA BB BD BE BF BG BH BI BJ BN BO BR BS BT BW BY BZ CA CD CF CG CH CI
 CL CM CN CO CR CU CV CY CZ DE DJ DK DM DO DZ EC EE EG EH ER ES ET FI FJ FK FR GA GB GE GH GL GM GN GQ

@@ -5,9 +5,11 @@ import { join, resolve } from "node:path";
 import { describe, expect, it } from "vitest";
 import { OUTLINE_CODES, REGION_CODES, REGION_NAME_CODES, REGION_NAME_LANGUAGES } from "./codes.mjs";
 import { CHINA_PROVINCES } from "./chinaProvinces.mjs";
+import { outlineSourceCodes } from "./build.mjs";
 import { MAX_KEY_LENGTH } from "./regionKeys.mjs";
 
-const publicDir = resolve(import.meta.dirname, "..", "..", "public");
+const webRoot = resolve(import.meta.dirname, "..", "..");
+const publicDir = join(webRoot, "public");
 const listing = (dir) => {
   const path = join(publicDir, dir);
   if (!existsSync(path)) throw new Error(`${path} is missing: run \`npm run data\` in web/`);
@@ -29,10 +31,17 @@ const REQUIRED = [
 ];
 
 describe("generated geography files", () => {
-  it("has one outline file per country code, each a single Feature", () => {
-    expect(listing("geojson")).toEqual(OUTLINE_CODES.map((c) => `${c}.geo.json`).sort());
+  it("has one outline file per country of the source, each a single Feature", () => {
+    const files = listing("geojson");
+    expect(files).toEqual(outlineSourceCodes(webRoot).map((c) => `${c}.geo.json`));
     expect(OUTLINE_CODES).toHaveLength(188);
-    for (const code of OUTLINE_CODES) {
+    // Small countries the region maps leave out still open as outlines.
+    expect(files).toEqual(
+      expect.arrayContaining(
+        [...OUTLINE_CODES, "SG", "MT", "VA", "MC", "SM", "LC"].map((c) => `${c}.geo.json`),
+      ),
+    );
+    for (const code of files.map((f) => f.slice(0, 2))) {
       const outline = read(`geojson/${code}.geo.json`);
       expect(outline.type, code).toBe("Feature");
       expect(["Polygon", "MultiPolygon"], code).toContain(outline.geometry.type);

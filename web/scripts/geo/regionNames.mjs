@@ -24,8 +24,8 @@ export function cldrSubdivisionName(lang, iso) {
   if (!cldrNames.has(lang)) {
     let table = {};
     try {
-      table = require(`cldr-subdivisions-full/subdivisions/${lang}/${lang}.json`).subdivisions.localeDisplayNames
-        .subdivisions;
+      table = require(`cldr-subdivisions-full/subdivisions/${lang}/${lang}.json`).subdivisions
+        .localeDisplayNames.subdivisions;
     } catch {
       /* no CLDR file for this language */
     }

@@ -401,7 +401,10 @@ describe("the shipped maps", () => {
     const outlineOnly = readdirSync(resolve(import.meta.dirname, "../../../../public/geojson")).filter(
       (f) => !regionFiles.includes(f),
     );
-    expect(regionFiles.length + outlineOnly.length).toBe(188);
+    expect(regionFiles).toHaveLength(183);
+    expect(outlineOnly).toEqual(
+      expect.arrayContaining(["SG.geo.json", "MT.geo.json", "VA.geo.json", "KI.geo.json"]),
+    );
     const outside: string[] = [];
     for (const [folder, files] of [
       ["geojson_admin1", regionFiles],
