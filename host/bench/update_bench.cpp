@@ -98,7 +98,8 @@ int main() {
     must(::mkdtemp(pattern) != nullptr, "no temporary folder");
     const fs::path dir = pattern;
     const auto sh = [&](const std::string& command) {
-        return std::system(("cd '" + dir.string() + "' && " + command + " >/dev/null 2>&1").c_str());
+        return std::system(
+            ("cd '" + dir.string() + "' && " + command + " >/dev/null 2>&1").c_str());
     };
 
     {

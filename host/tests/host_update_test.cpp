@@ -11,10 +11,9 @@
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
 #define CPPHTTPLIB_OPENSSL_SUPPORT
 #endif
-#include <httplib.h>
-
 #include <csignal>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -37,7 +36,8 @@ std::string pageScript(uint16_t port) {
   const host = window.__TESSAM_HOST__;
   const send = (kind, data) =>
     fetch("http://127.0.0.1:)JS" +
-           std::to_string(port) + R"JS(/" + kind + "?" + new URLSearchParams(data), { mode: "no-cors" });
+           std::to_string(port) +
+           R"JS(/" + kind + "?" + new URLSearchParams(data), { mode: "no-cors" });
   const settle = async (promise) => {
     try { return { ok: true, value: await promise }; }
     catch (e) { return { ok: false, message: String((e && e.message) || e) }; }
@@ -77,7 +77,8 @@ std::string bannerScript(uint16_t port, bool closeAfterVersion) {
   const host = window.__TESSAM_HOST__;
   const send = (kind, data) =>
     fetch("http://127.0.0.1:)JS" +
-           std::to_string(port) + R"JS(/" + kind + "?" + new URLSearchParams(data), { mode: "no-cors" });
+           std::to_string(port) +
+           R"JS(/" + kind + "?" + new URLSearchParams(data), { mode: "no-cors" });
   const events = [];
   host.listen("update_progress", (p) => events.push(p.event));
   const shown = [];
@@ -150,10 +151,10 @@ protected:
     fs::path release(const std::string& name, const testing::SigningKey& key,
                      const char* program = TESSAM_UPDATE_HOST_NEW) {
         const fs::path out = work.path() / name;
-        const auto made = make("release VERSION=0.1.2 KEY=" + quoted(key.secretFile) +
-                               " TESSAM_PROGRAM=" + quoted(program) +
-                               " RELEASE_OUT=" + quoted(out.string()) + " RELEASE_BASE_URL=" +
-                               quoted(updateHost.url("/tessam/cn")) + " NOTES='Faster globe'");
+        const auto made = make(
+            "release VERSION=0.1.2 KEY=" + quoted(key.secretFile) +
+            " TESSAM_PROGRAM=" + quoted(program) + " RELEASE_OUT=" + quoted(out.string()) +
+            " RELEASE_BASE_URL=" + quoted(updateHost.url("/tessam/cn")) + " NOTES='Faster globe'");
         EXPECT_EQ(made.status, 0) << made.output;
         return out;
     }
@@ -167,14 +168,15 @@ protected:
         testing::HostLaunch l;
         l.binary = (prefix / "bin" / "tessam").string();
         l.workDir = work.path();
-        l.env = {{"HOME", home.string()},
-                 {"XDG_DATA_HOME", (home / ".local" / "share").string()},
-                 {"XDG_CACHE_HOME", (home / ".cache").string()},
-                 {"XDG_CONFIG_HOME", (home / ".config").string()},
-                 {"TESSAM_TEST_UPDATE_BASE", updateHost.url("/tessam/cn")},
-                 {"TESSAM_TEST_UPDATE_KEY", trusted.publicBase64()},
-                 {"TESSAM_TEST_UPDATE_CA", authority.caCertificate.string()},
-                 {"TESSAM_TEST_PAGE_SCRIPT", script.empty() ? pageScript(listener.port()) : script}};
+        l.env = {
+            {"HOME", home.string()},
+            {"XDG_DATA_HOME", (home / ".local" / "share").string()},
+            {"XDG_CACHE_HOME", (home / ".cache").string()},
+            {"XDG_CONFIG_HOME", (home / ".config").string()},
+            {"TESSAM_TEST_UPDATE_BASE", updateHost.url("/tessam/cn")},
+            {"TESSAM_TEST_UPDATE_KEY", trusted.publicBase64()},
+            {"TESSAM_TEST_UPDATE_CA", authority.caCertificate.string()},
+            {"TESSAM_TEST_PAGE_SCRIPT", script.empty() ? pageScript(listener.port()) : script}};
         processes.push_back(std::make_unique<testing::HostProcess>(l));
         return *processes.back();
     }
@@ -213,7 +215,8 @@ TEST_F(HostUpdate, InstallsASignedUpdateAndTheLauncherStartsTheNewVersion) {
     const std::string package = "tessam-0.1.2-linux-x86_64.tar.gz";
     EXPECT_EQ(manifest["version"], "0.1.2");
     EXPECT_EQ(manifest["notes"], "Faster globe");
-    EXPECT_EQ(manifest["platforms"]["linux-x86_64"]["url"], updateHost.url("/tessam/cn/" + package));
+    EXPECT_EQ(manifest["platforms"]["linux-x86_64"]["url"],
+              updateHost.url("/tessam/cn/" + package));
     const json versionFile = json::parse(readFile(good / "version.json"));
     EXPECT_EQ(versionFile["platforms"]["windows"]["version"], "0.1.2");
     const auto listed = shell("tar -tzf " + quoted((good / package).string()));
@@ -248,8 +251,9 @@ TEST_F(HostUpdate, InstallsASignedUpdateAndTheLauncherStartsTheNewVersion) {
         const auto checked = listener.next("checked", 60s);
         ASSERT_TRUE(checked) << host.stderrText();
         EXPECT_EQ(field(*checked, "version")["value"], "0.1.1");
-        EXPECT_EQ(field(*checked, "check")["value"],
-                  (json{{"version", "0.1.2"}, {"notes", "Faster globe"}, {"date", manifest["pub_date"]}}));
+        EXPECT_EQ(field(*checked, "check")["value"], (json{{"version", "0.1.2"},
+                                                           {"notes", "Faster globe"},
+                                                           {"date", manifest["pub_date"]}}));
         const auto done = listener.next("installed", 60s);
         ASSERT_TRUE(done) << host.stderrText();
         EXPECT_EQ(field(*done, "install"), (json{{"ok", true}, {"value", nullptr}}));
@@ -312,10 +316,12 @@ TEST_F(HostUpdate, TheBannersUpdateNowInstallsAndTheLauncherStartsTheNewVersion)
                 top = std::max(top, std::stoi(title.substr(digits, percent - digits)));
             }
         }
-        EXPECT_EQ(phases, (std::vector<std::string>{"available", "downloading", "installing", "done"}))
+        EXPECT_EQ(phases,
+                  (std::vector<std::string>{"available", "downloading", "installing", "done"}))
             << shown;
         EXPECT_EQ(top, 100) << shown;
-        EXPECT_NE(shown.front()["title"].get<std::string>().find("0.1.2"), std::string::npos) << shown;
+        EXPECT_NE(shown.front()["title"].get<std::string>().find("0.1.2"), std::string::npos)
+            << shown;
         EXPECT_EQ(banner->fields.at("events"), "Started,Progress,Finished");
         EXPECT_EQ(host.waitForExit(30s), 0) << host.stderrText();
         EXPECT_EQ(current(), "versions/0.1.2");

@@ -4,15 +4,14 @@
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
 #define CPPHTTPLIB_OPENSSL_SUPPORT
 #endif
-#include <httplib.h>
-
 #include "fakes.h"
 #include "update/updater.h"
 #include "update_support.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <httplib.h>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <sodium.h>
 
 namespace tessam {
@@ -52,13 +51,15 @@ protected:
         // A plain HTTP host that would answer as the real one does: a redirect there must be
         // refused for its scheme, not because nothing answers.
         plainPort = plain.bind_to_any_port("127.0.0.1");
-        plain.Get("/tessam/cn/latest.json", [this](const httplib::Request&, httplib::Response& res) {
-            std::lock_guard lock(mutex);
-            res.set_content(manifest, "application/json");
-        });
-        plain.Get("/tessam/cn/tessam-0.1.2.tar.gz", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(package, "application/gzip");
-        });
+        plain.Get("/tessam/cn/latest.json",
+                  [this](const httplib::Request&, httplib::Response& res) {
+                      std::lock_guard lock(mutex);
+                      res.set_content(manifest, "application/json");
+                  });
+        plain.Get("/tessam/cn/tessam-0.1.2.tar.gz",
+                  [this](const httplib::Request&, httplib::Response& res) {
+                      res.set_content(package, "application/gzip");
+                  });
         plainThread = std::thread([this] { plain.listen_after_bind(); });
         // stop() only reaches a server that is already listening.
         for (int i = 0; i < 1000 && !plain.is_running(); ++i)
@@ -83,10 +84,11 @@ protected:
 
     void serveManifest(const std::string& version, const std::string& url,
                        const std::string& signature) {
-        std::string base64(sodium_base64_ENCODED_LEN(signature.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+        std::string base64(
+            sodium_base64_ENCODED_LEN(signature.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
         sodium_bin2base64(base64.data(), base64.size(),
-                          reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
-                          sodium_base64_VARIANT_ORIGINAL);
+                          reinterpret_cast<const unsigned char*>(signature.data()),
+                          signature.size(), sodium_base64_VARIANT_ORIGINAL);
         base64.resize(base64.find('\0'));
         setManifest(json{{"version", version},
                          {"notes", "Faster globe"},
@@ -143,7 +145,8 @@ protected:
         EXPECT_FALSE(fs::exists(root / "previous")) << what;
         EXPECT_FALSE(fs::exists(root / "versions" / "0.1.2")) << what;
         EXPECT_FALSE(fs::exists(root / "staging")) << what;
-        EXPECT_EQ(readFile(root / "versions" / "0.1.1" / "tessam"), "#!/bin/sh\necho 0.1.1\n") << what;
+        EXPECT_EQ(readFile(root / "versions" / "0.1.1" / "tessam"), "#!/bin/sh\necho 0.1.1\n")
+            << what;
     }
 
     static testing::TempDir* shared;
@@ -177,7 +180,8 @@ std::string* UpdateOverHttps::otherSignature = nullptr;
 TEST_F(UpdateOverHttps, ChecksTheManifestForANewerVersion) {
     Updater updater(settings());
     auto found = updater.check();
-    ASSERT_TRUE(std::holds_alternative<std::optional<UpdateOffer>>(found)) << std::get<std::string>(found);
+    ASSERT_TRUE(std::holds_alternative<std::optional<UpdateOffer>>(found))
+        << std::get<std::string>(found);
     const auto& offer = std::get<std::optional<UpdateOffer>>(found);
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->version, "0.1.2");
@@ -199,12 +203,14 @@ TEST_F(UpdateOverHttps, AChecksFailureSaysWhy) {
     host.server().Get("/big/latest.json", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(70 * 1024, ' ') + "{}", "application/json");
     });
-    host.server().Get("/tohttp/latest.json", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_redirect(plainUrl("/tessam/cn/latest.json"));
-    });
-    host.server().Get("/tohttps/latest.json", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_redirect(host.url("/tessam/cn/latest.json"));
-    });
+    host.server().Get("/tohttp/latest.json",
+                      [this](const httplib::Request&, httplib::Response& res) {
+                          res.set_redirect(plainUrl("/tessam/cn/latest.json"));
+                      });
+    host.server().Get("/tohttps/latest.json",
+                      [this](const httplib::Request&, httplib::Response& res) {
+                          res.set_redirect(host.url("/tessam/cn/latest.json"));
+                      });
     struct Case {
         std::string base;
         std::string caFile;
@@ -260,15 +266,16 @@ TEST_F(UpdateOverHttps, InstallsASignedNewerPackageWithProgress) {
 
 TEST_F(UpdateOverHttps, ADownloadWithoutAnnouncedLengthStartsAtZero) {
     host.server().Get("/chunked.tar.gz", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("application/gzip", [this](size_t offset, httplib::DataSink& sink) {
-            if (offset < package.size()) {
-                const size_t n = std::min<size_t>(4096, package.size() - offset);
-                sink.write(package.data() + offset, n);
-            } else {
-                sink.done();
-            }
-            return true;
-        });
+        res.set_chunked_content_provider(
+            "application/gzip", [this](size_t offset, httplib::DataSink& sink) {
+                if (offset < package.size()) {
+                    const size_t n = std::min<size_t>(4096, package.size() - offset);
+                    sink.write(package.data() + offset, n);
+                } else {
+                    sink.done();
+                }
+                return true;
+            });
     });
     serveManifest("0.1.2", host.url("/chunked.tar.gz"), *goodSignature);
     Updater updater(settings());
@@ -308,16 +315,18 @@ TEST_F(UpdateOverHttps, AFailedInstallLeavesTheInstalledVersion) {
         const char* why;
     };
     const Case cases[] = {
-        {"a package cut off midway", "0.1.2", host.url("/cut.tar.gz"), *goodSignature, 1 << 20, "cut off"},
-        {"a package larger than announced allowed", "0.1.2", packageUrl, *goodSignature, 64, "larger than"},
-        {"a package that never ends", "0.1.2", host.url("/endless.tar.gz"), *goodSignature, 256 * 1024,
+        {"a package cut off midway", "0.1.2", host.url("/cut.tar.gz"), *goodSignature, 1 << 20,
+         "cut off"},
+        {"a package larger than announced allowed", "0.1.2", packageUrl, *goodSignature, 64,
          "larger than"},
-        {"a package that is not there", "0.1.2", host.url("/nothing.tar.gz"), *goodSignature, 1 << 20,
-         "answered 404"},
-        {"a package over http", "0.1.2",
-         plainUrl("/tessam/cn/tessam-0.1.2.tar.gz"), *goodSignature, 1 << 20, "only https"},
-        {"a package redirected to http", "0.1.2", host.url("/tohttp.tar.gz"), *goodSignature, 1 << 20,
-         "not https"},
+        {"a package that never ends", "0.1.2", host.url("/endless.tar.gz"), *goodSignature,
+         256 * 1024, "larger than"},
+        {"a package that is not there", "0.1.2", host.url("/nothing.tar.gz"), *goodSignature,
+         1 << 20, "answered 404"},
+        {"a package over http", "0.1.2", plainUrl("/tessam/cn/tessam-0.1.2.tar.gz"), *goodSignature,
+         1 << 20, "only https"},
+        {"a package redirected to http", "0.1.2", host.url("/tohttp.tar.gz"), *goodSignature,
+         1 << 20, "not https"},
         {"a package signed with another key", "0.1.2", packageUrl, *otherSignature, 1 << 20,
          "signed with another key"},
         {"an offer of a version the package is not", "0.1.3", packageUrl, *goodSignature, 1 << 20,

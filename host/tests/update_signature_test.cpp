@@ -90,17 +90,20 @@ std::string withKeyId(const std::string& line, const MinisignKey& key) {
 TEST_F(Signatures, TheKeyIdIsTheOneMinisignNames) {
     const std::string text = trusted->publicText();
     const MinisignKey key = trusted->key();
-    EXPECT_NE(text.find("minisign public key " + minisignKeyIdText(key.id)), std::string::npos) << text;
+    EXPECT_NE(text.find("minisign public key " + minisignKeyIdText(key.id)), std::string::npos)
+        << text;
     auto fromSetting = parseMinisignKeyBase64(trusted->publicBase64());
     ASSERT_TRUE(std::holds_alternative<MinisignKey>(fromSetting));
     EXPECT_EQ(std::get<MinisignKey>(fromSetting).key, key.key);
     EXPECT_EQ(std::get<MinisignKey>(fromSetting).id, key.id);
 
-    for (const std::string bad : {"", "not base64!", "dW50cnVzdGVkIGNvbW1lbnQ6IHgK" /* one line */}) {
+    for (const std::string bad :
+         {"", "not base64!", "dW50cnVzdGVkIGNvbW1lbnQ6IHgK" /* one line */}) {
         EXPECT_TRUE(std::holds_alternative<std::string>(parseMinisignKeyBase64(bad))) << bad;
     }
     // The secret key file is no public key.
-    EXPECT_TRUE(std::holds_alternative<std::string>(parseMinisignKey(readFile(trusted->secretFile))));
+    EXPECT_TRUE(
+        std::holds_alternative<std::string>(parseMinisignKey(readFile(trusted->secretFile))));
 }
 
 TEST_F(Signatures, OnlyWhatTheTrustedKeySignedForANewerVersionIsAccepted) {
@@ -126,7 +129,7 @@ TEST_F(Signatures, OnlyWhatTheTrustedKeySignedForANewerVersionIsAccepted) {
         fs::path file;
         std::string signature;
         std::string offered;
-        const char* why; // empty when accepted
+        const char* why;            // empty when accepted
         bool minisignAgrees = true; // the tool judges the signature alone the same way
     };
     const Case cases[] = {

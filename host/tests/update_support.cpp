@@ -3,12 +3,11 @@
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
 #define CPPHTTPLIB_OPENSSL_SUPPORT
 #endif
-#include <httplib.h>
-
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sodium.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -47,9 +46,9 @@ std::string readFile(const fs::path& path) {
 void writeFile(const fs::path& path, const std::string& content, bool executable) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
-    if (executable) fs::permissions(path, fs::perms::owner_all | fs::perms::group_read |
-                                              fs::perms::group_exec | fs::perms::others_read |
-                                              fs::perms::others_exec);
+    if (executable)
+        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
 }
 
 std::string SigningKey::publicBase64() const {
@@ -71,8 +70,8 @@ MinisignKey SigningKey::key() const {
 SigningKey makeSigningKey(const fs::path& dir, const std::string& name) {
     fs::create_directories(dir);
     SigningKey key{dir / (name + ".pub"), dir / (name + ".key")};
-    const Shell made = shell("minisign -G -W -f -p " + quoted(key.publicFile) + " -s " +
-                             quoted(key.secretFile));
+    const Shell made =
+        shell("minisign -G -W -f -p " + quoted(key.publicFile) + " -s " + quoted(key.secretFile));
     EXPECT_EQ(made.status, 0) << made.output;
     return key;
 }
@@ -81,16 +80,15 @@ std::string signWithMinisign(const SigningKey& key, const fs::path& file,
                              const std::string& trustedComment, bool legacy) {
     const fs::path signature = file.string() + ".minisig";
     const Shell signedFile =
-        shell(std::string("minisign -S ") + (legacy ? "-l " : "") + "-s " +
-              quoted(key.secretFile) + " -m " + quoted(file) + " -x " + quoted(signature) +
-              " -t " + quoted(trustedComment));
+        shell(std::string("minisign -S ") + (legacy ? "-l " : "") + "-s " + quoted(key.secretFile) +
+              " -m " + quoted(file) + " -x " + quoted(signature) + " -t " + quoted(trustedComment));
     EXPECT_EQ(signedFile.status, 0) << signedFile.output;
     return readFile(signature);
 }
 
 std::string releaseComment(const std::string& version) {
-    return "timestamp:1765000000\tfile:tessam-" + version + "-linux-x86_64.tar.gz\tversion:" +
-           version;
+    return "timestamp:1765000000\tfile:tessam-" + version +
+           "-linux-x86_64.tar.gz\tversion:" + version;
 }
 
 fs::path makePackage(const fs::path& dir, const std::string& version, const std::string& program) {

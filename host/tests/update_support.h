@@ -28,7 +28,8 @@ Shell shell(const std::string& command);
 std::string quoted(const std::string& text);
 
 std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& content, bool executable = false);
+void writeFile(const std::filesystem::path& path, const std::string& content,
+               bool executable = false);
 
 struct SigningKey {
     std::filesystem::path publicFile;

@@ -30,15 +30,15 @@ TEST(CompareVersions, PiecesCompareAsNumbers) {
         {"0.1.1", "0.1.1", 0},
         {"0.1.2", "0.1.1", 1},
         {"0.1.1", "0.1.2", -1},
-        {"0.1.10", "0.1.9", 1},    // numbers, not text
-        {"0.2", "0.1.99", 1},      // the first difference decides
+        {"0.1.10", "0.1.9", 1}, // numbers, not text
+        {"0.2", "0.1.99", 1},   // the first difference decides
         {"1.0.0", "0.9.9", 1},
-        {"0.1", "0.1.0", 0},       // a missing piece is 0
+        {"0.1", "0.1.0", 0}, // a missing piece is 0
         {"1", "1.0.0", 0},
-        {"0.1.1.9", "0.1.1", 0},   // a fourth piece is ignored
+        {"0.1.1.9", "0.1.1", 0}, // a fourth piece is ignored
         {"0.1.1.9", "0.1.1.1", 0},
         {"01.002.3", "1.2.3", 0},
-        {"0.1.x", "0.1.0", 0},     // an unreadable piece is 0
+        {"0.1.x", "0.1.0", 0}, // an unreadable piece is 0
         {"0.1.2-beta", "0.1.1", -1},
         {"v1.0.0", "0.0.0", 0},
         {"", "0.0.0", 0},
@@ -58,10 +58,12 @@ TEST(UpdateManifest, ReadsTheOfferForThisPlatformOrSaysWhyNot) {
     // "untrusted comment: x\nRWQ=\n" in base64: the signature text is handed on decoded.
     const std::string sig = "dW50cnVzdGVkIGNvbW1lbnQ6IHgKUldRPQo=";
     const auto manifest = [&](const std::string& version, const std::string& platforms) {
-        return R"({"version":")" + version + R"(","notes":"Faster globe","pub_date":"2026-12-01T10:00:00Z","platforms":)" +
+        return R"({"version":")" + version +
+               R"(","notes":"Faster globe","pub_date":"2026-12-01T10:00:00Z","platforms":)" +
                platforms + "}";
     };
-    const std::string entry = R"({"linux-x86_64":{"url":"https://u.example/p.tar.gz","signature":")" + sig + R"("}})";
+    const std::string entry =
+        R"({"linux-x86_64":{"url":"https://u.example/p.tar.gz","signature":")" + sig + R"("}})";
 
     auto good = parseUpdateManifest(manifest("0.1.2", entry), kUpdatePlatform);
     ASSERT_TRUE(std::holds_alternative<UpdateManifest>(good)) << std::get<std::string>(good);
@@ -72,7 +74,8 @@ TEST(UpdateManifest, ReadsTheOfferForThisPlatformOrSaysWhyNot) {
     EXPECT_EQ(m.url, "https://u.example/p.tar.gz");
     EXPECT_EQ(m.signature, "untrusted comment: x\nRWQ=\n");
 
-    auto bare = parseUpdateManifest(R"({"version":"0.2","platforms":)" + entry + "}", kUpdatePlatform);
+    auto bare =
+        parseUpdateManifest(R"({"version":"0.2","platforms":)" + entry + "}", kUpdatePlatform);
     ASSERT_TRUE(std::holds_alternative<UpdateManifest>(bare));
     EXPECT_EQ(std::get<UpdateManifest>(bare).notes, "");
     EXPECT_EQ(std::get<UpdateManifest>(bare).date, "");
@@ -85,14 +88,15 @@ TEST(UpdateManifest, ReadsTheOfferForThisPlatformOrSaysWhyNot) {
         {"not json", "not a JSON object"},
         {"[1]", "not a JSON object"},
         {R"({"platforms":)" + entry + "}", "no plain version"},
-        {manifest("../../bin", entry), "no plain version"},   // it becomes a folder name
+        {manifest("../../bin", entry), "no plain version"}, // it becomes a folder name
         {manifest("0.1.2/x", entry), "no plain version"},
         {manifest("1.2.3.4.5", entry), "no plain version"},
         {manifest("", entry), "no plain version"},
         {manifest("0.1.2", "[]"), "lists no platforms"},
         {manifest("0.1.2", R"({"windows-x86_64":{"url":"https://x","signature":""}})"),
          "no package for linux-x86_64"},
-        {manifest("0.1.2", R"({"linux-x86_64":{"url":7,"signature":"x"}})"), "needs url and signature"},
+        {manifest("0.1.2", R"({"linux-x86_64":{"url":7,"signature":"x"}})"),
+         "needs url and signature"},
         {manifest("0.1.2", R"({"linux-x86_64":{"url":"https://x"}})"), "needs url and signature"},
         {manifest("0.1.2", R"({"linux-x86_64":{"url":"https://x","signature":"%%%"}})"),
          "not base64"},
@@ -152,22 +156,32 @@ TEST(UnpackPackage, TakesOnlyPlainFilesInsideTheVersionFolder) {
         const char* why; // empty when the package is accepted
     };
     const Case cases[] = {
-        {"a release", {{"0.1.2/", AE_IFDIR}, program, {"0.1.2/lib/data.bin", AE_IFREG, "x", "", 0644}}, ""},
+        {"a release",
+         {{"0.1.2/", AE_IFDIR}, program, {"0.1.2/lib/data.bin", AE_IFREG, "x", "", 0644}},
+         ""},
         {"without folder entries", {program}, ""},
         {"an absolute name", {program, {"/tmp/tessam-evil", AE_IFREG, "x"}}, "outside its folder"},
         {"a climb out", {program, {"0.1.2/../../evil", AE_IFREG, "x"}}, "outside its folder"},
         {"a climb at the start", {program, {"../evil", AE_IFREG, "x"}}, "outside its folder"},
         {"a dot piece", {program, {"0.1.2/./tessam2", AE_IFREG, "x"}}, "outside its folder"},
         {"a double slash", {program, {"0.1.2//x", AE_IFREG, "x"}}, "outside its folder"},
-        {"another version's folder", {program, {"0.1.3/tessam", AE_IFREG, "x"}}, "outside its folder"},
-        {"a symbolic link out", {{"0.1.2/lib", AE_IFLNK, "", "/etc"}, program}, "neither a plain file"},
-        {"a hard link", {program, {"0.1.2/passwd", AE_IFREG, "", "/etc/passwd"}}, "neither a plain file"},
+        {"another version's folder",
+         {program, {"0.1.3/tessam", AE_IFREG, "x"}},
+         "outside its folder"},
+        {"a symbolic link out",
+         {{"0.1.2/lib", AE_IFLNK, "", "/etc"}, program},
+         "neither a plain file"},
+        {"a hard link",
+         {program, {"0.1.2/passwd", AE_IFREG, "", "/etc/passwd"}},
+         "neither a plain file"},
         {"a device", {program, {"0.1.2/null", AE_IFCHR}}, "neither a plain file"},
         {"a fifo", {program, {"0.1.2/pipe", AE_IFIFO}}, "neither a plain file"},
         {"no program", {{"0.1.2/readme", AE_IFREG, "x"}}, "no program"},
         {"a program that cannot run", {{"0.1.2/tessam", AE_IFREG, "x", "", 0644}}, "no program"},
         {"a program that is a folder", {{"0.1.2/tessam/", AE_IFDIR}}, "no program"},
-        {"too much content", {program, {"0.1.2/big", AE_IFREG, std::string(5000, 'x')}}, "more than allowed"},
+        {"too much content",
+         {program, {"0.1.2/big", AE_IFREG, std::string(5000, 'x')}},
+         "more than allowed"},
     };
     UnpackLimits limits;
     limits.maxBytes = 4096;
@@ -175,7 +189,8 @@ TEST(UnpackPackage, TakesOnlyPlainFilesInsideTheVersionFolder) {
     for (const auto& c : cases) {
         const fs::path into = dir.path() / ("into-" + std::to_string(++n));
         fs::create_directories(into);
-        const fs::path archive = writeArchive(dir.path() / ("p" + std::to_string(n) + ".tar.gz"), c.entries);
+        const fs::path archive =
+            writeArchive(dir.path() / ("p" + std::to_string(n) + ".tar.gz"), c.entries);
         const std::string error = unpackPackage(archive, into, "0.1.2", limits);
         if (std::string(c.why).empty()) {
             EXPECT_EQ(error, "") << c.what;
@@ -298,10 +313,12 @@ TEST_F(Launcher, InstallsAValidMenuEntryAndRemovesEverythingButTheUsersData) {
     EXPECT_EQ(valid.status, 0) << valid.output;
     EXPECT_EQ(valid.output, "");
     const std::string text = readFile(entry);
-    EXPECT_NE(text.find("Exec=\"" + (prefix / "bin" / "tessam").string() + "\"\n"), std::string::npos);
+    EXPECT_NE(text.find("Exec=\"" + (prefix / "bin" / "tessam").string() + "\"\n"),
+              std::string::npos);
     EXPECT_NE(text.find("Icon=com.corvix.Tessam\n"), std::string::npos);
-    for (const char* icon : {"192x192/apps/com.corvix.Tessam.png", "512x512/apps/com.corvix.Tessam.png",
-                             "scalable/apps/com.corvix.Tessam.svg"})
+    for (const char* icon :
+         {"192x192/apps/com.corvix.Tessam.png", "512x512/apps/com.corvix.Tessam.png",
+          "scalable/apps/com.corvix.Tessam.svg"})
         EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "icons" / "hicolor" / icon)) << icon;
     EXPECT_EQ(fs::read_symlink(root / "current"), "versions/0.1.1");
 
@@ -315,14 +332,16 @@ TEST_F(Launcher, InstallsAValidMenuEntryAndRemovesEverythingButTheUsersData) {
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_FALSE(fs::exists(root / "versions"));
     EXPECT_FALSE(fs::is_symlink(root / "current"));
-    EXPECT_FALSE(fs::exists(prefix / "share" / "icons" / "hicolor" / "512x512" / "apps" / "com.corvix.Tessam.png"));
+    EXPECT_FALSE(fs::exists(prefix / "share" / "icons" / "hicolor" / "512x512" / "apps" /
+                            "com.corvix.Tessam.png"));
     EXPECT_EQ(readFile(root / "localstorage" / "tessam_app.localstorage"), "the user's session");
 }
 
 TEST_F(Launcher, RefusesPrefixesItCannotWriteSafely) {
     for (const char* bad : {"relative/path", "/tmp/it's", "/tmp/a\"b", "/tmp/$HOME", "/tmp/a|b"}) {
-        const auto made = shell("bash " + quoted(std::string(TESSAM_REPO_DIR) + "/scripts/install.sh") +
-                                " install " + quoted(bad) + " /bin/true 0.1.1");
+        const auto made =
+            shell("bash " + quoted(std::string(TESSAM_REPO_DIR) + "/scripts/install.sh") +
+                  " install " + quoted(bad) + " /bin/true 0.1.1");
         EXPECT_EQ(made.status, 2) << bad << ": " << made.output;
     }
     const auto made = shell("bash " + quoted(std::string(TESSAM_REPO_DIR) + "/scripts/install.sh") +

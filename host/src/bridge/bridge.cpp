@@ -69,9 +69,8 @@ void Bridge::handleMessage(std::string_view senderUri, std::string_view message,
 std::string Bridge::handleMessage(std::string_view senderUri, std::string_view message) {
     auto answer = std::make_shared<std::promise<std::string>>();
     std::future<std::string> text = answer->get_future();
-    handleMessage(senderUri, message, [answer](std::string reply) {
-        answer->set_value(std::move(reply));
-    });
+    handleMessage(senderUri, message,
+                  [answer](std::string reply) { answer->set_value(std::move(reply)); });
     return text.get();
 }
 

@@ -87,33 +87,37 @@ BridgeReply updateCheck(CommandHost& host, const CommandArgs& args) {
     if (!host.options.updates) return success(nullptr);
     return answerFromWorker(args, [channel = host.options.updates] {
         auto result = channel->check();
-        if (auto* error = std::get_if<std::string>(&result)) return failure("update_failed", *error);
+        if (auto* error = std::get_if<std::string>(&result))
+            return failure("update_failed", *error);
         const auto& offer = std::get<std::optional<UpdateOffer>>(result);
         if (!offer) return success(nullptr);
-        return success({{"version", offer->version}, {"notes", offer->notes}, {"date", offer->date}});
+        return success(
+            {{"version", offer->version}, {"notes", offer->notes}, {"date", offer->date}});
     });
 }
 
 BridgeReply updateInstall(CommandHost& host, const CommandArgs& args) {
     if (!host.options.updates) return failure("no_update", kNoUpdateMessage);
-    return answerFromWorker(args, [channel = host.options.updates, &events = host.events,
-                                   respond = args.respond]() -> BridgeReply {
-        DownloadProgress progress;
-        progress.started = [&](uint64_t length) {
-            events.emit("update_progress", {{"event", "Started"}, {"contentLength", length}});
-        };
-        progress.chunk = [&](uint64_t length) {
-            events.emit("update_progress", {{"event", "Progress"}, {"chunkLength", length}});
-        };
-        progress.finished = [&] { events.emit("update_progress", {{"event", "Finished"}}); };
-        const std::string error = channel->install(progress);
-        if (error == kNoUpdateMessage) return failure("no_update", error);
-        if (!error.empty()) return failure("update_failed", error);
-        // The page hears that the installation was handed over before the program ends.
-        respond(success(nullptr));
-        if (channel->onInstalled) channel->onInstalled();
-        return answerLater();
-    });
+    return answerFromWorker(
+        args,
+        [channel = host.options.updates, &events = host.events,
+         respond = args.respond]() -> BridgeReply {
+            DownloadProgress progress;
+            progress.started = [&](uint64_t length) {
+                events.emit("update_progress", {{"event", "Started"}, {"contentLength", length}});
+            };
+            progress.chunk = [&](uint64_t length) {
+                events.emit("update_progress", {{"event", "Progress"}, {"chunkLength", length}});
+            };
+            progress.finished = [&] { events.emit("update_progress", {{"event", "Finished"}}); };
+            const std::string error = channel->install(progress);
+            if (error == kNoUpdateMessage) return failure("no_update", error);
+            if (!error.empty()) return failure("update_failed", error);
+            // The page hears that the installation was handed over before the program ends.
+            respond(success(nullptr));
+            if (channel->onInstalled) channel->onInstalled();
+            return answerLater();
+        });
 }
 
 template <void (WindowOps::*Operation)()>

@@ -28,7 +28,7 @@ struct Transfer {
     uint64_t maxBytes = 0;
     uint64_t received = 0;
     bool begun = false;
-    long status = 0;     // the final answer's status, once its body begins
+    long status = 0; // the final answer's status, once its body begins
     bool tooLarge = false;
     bool sinkFailed = false;
     std::function<void(uint64_t announced)> begin;

@@ -17,7 +17,8 @@ struct HttpsOptions {
     long connectTimeoutSeconds = 20;
     long stallSeconds = 30; // gives up when nothing arrives for this long
     long maxRedirects = 5;
-    size_t bufferSize = 64 * 1024; // libcurl's receive buffer: each piece is written out as it comes
+    size_t bufferSize =
+        64 * 1024; // libcurl's receive buffer: each piece is written out as it comes
 };
 
 struct HttpsAnswer {
@@ -27,7 +28,6 @@ struct HttpsAnswer {
 
 // The body of a 200 answer of at most `maxBytes`, or why there is none.
 HttpsAnswer httpsGetText(const std::string& url, uint64_t maxBytes, const HttpsOptions& options);
-
 
 // Streams the body of a 200 answer of at most `maxBytes` into a new file `to` (which must not
 // exist), reporting progress. Empty on success, otherwise why not; `to` may then hold a part.

@@ -113,8 +113,7 @@ std::string unpackPackage(const fs::path& archivePath, const fs::path& into,
     archive_read_support_format_tar(a.get());
     archive_read_support_format_gnutar(a.get());
     if (archive_read_open_filename(a.get(), archivePath.c_str(), limits.bufferSize) != ARCHIVE_OK)
-        return std::string("the package is not a tar.gz archive: ") +
-               archive_error_string(a.get());
+        return std::string("the package is not a tar.gz archive: ") + archive_error_string(a.get());
     std::vector<char> buffer(limits.bufferSize);
     uint64_t entries = 0;
     uint64_t total = 0;
@@ -125,7 +124,8 @@ std::string unpackPackage(const fs::path& archivePath, const fs::path& into,
         const std::string name = rawName != nullptr ? rawName : "";
         if (++entries > limits.maxEntries) return "the package holds too many entries";
         const auto pieces = entryPieces(name, version);
-        if (!pieces) return "the package holds an entry outside its folder " + version + ": " + name;
+        if (!pieces)
+            return "the package holds an entry outside its folder " + version + ": " + name;
         fs::path target = into;
         for (const auto& piece : *pieces)
             target /= piece;
@@ -142,8 +142,8 @@ std::string unpackPackage(const fs::path& archivePath, const fs::path& into,
         if (ec) return "cannot make the folder for " + name + ": " + ec.message();
         // Executable bits are kept; nothing else of the archive's modes (no set-id bits).
         const mode_t mode = (archive_entry_perm(entry) & 0111) ? 0755 : 0644;
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              mode);
+        const int fd =
+            ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) return "cannot write " + name + ": " + std::strerror(errno);
         la_ssize_t got = 0;
         bool ok = true;
@@ -161,7 +161,7 @@ std::string unpackPackage(const fs::path& archivePath, const fs::path& into,
     }
     if (status != ARCHIVE_EOF)
         return std::string("the package is damaged: ") + archive_error_string(a.get());
-    struct stat program{};
+    struct stat program {};
     const fs::path tessam = into / version / "tessam";
     if (::lstat(tessam.c_str(), &program) != 0 || !S_ISREG(program.st_mode) ||
         (program.st_mode & S_IXUSR) == 0)

@@ -52,8 +52,8 @@ std::variant<UpdateManifest, std::string> parseUpdateManifest(std::string_view t
     const std::string& encoded = signature->get_ref<const std::string&>();
     std::vector<unsigned char> decoded(encoded.size() / 4 * 3 + 3);
     size_t length = 0;
-    if (sodium_base642bin(decoded.data(), decoded.size(), encoded.data(), encoded.size(),
-                          " \r\n\t", &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
+    if (sodium_base642bin(decoded.data(), decoded.size(), encoded.data(), encoded.size(), " \r\n\t",
+                          &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
         return std::string("the update manifest's signature is not base64");
     out.signature.assign(reinterpret_cast<const char*>(decoded.data()), length);
     return out;

@@ -67,7 +67,8 @@ std::variant<std::optional<UpdateOffer>, std::string> Updater::check() {
     if (auto* error = std::get_if<std::string>(&found)) return *error;
     const auto& manifest = std::get<std::optional<UpdateManifest>>(found);
     if (!manifest) return std::optional<UpdateOffer>();
-    return std::optional<UpdateOffer>(UpdateOffer{manifest->version, manifest->notes, manifest->date});
+    return std::optional<UpdateOffer>(
+        UpdateOffer{manifest->version, manifest->notes, manifest->date});
 }
 
 std::string Updater::install(const DownloadProgress& progress) {
@@ -111,10 +112,9 @@ std::string Updater::install(const DownloadProgress& progress) {
                                           settings_.https, progress);
         !error.empty())
         return error;
-    if (std::string error =
-            checkSignedPackage(package, manifest->signature, std::get<MinisignKey>(key),
-                               manifest->version, settings_.currentVersion,
-                               settings_.https.bufferSize);
+    if (std::string error = checkSignedPackage(
+            package, manifest->signature, std::get<MinisignKey>(key), manifest->version,
+            settings_.currentVersion, settings_.https.bufferSize);
         !error.empty())
         return error;
     if (std::string error =
