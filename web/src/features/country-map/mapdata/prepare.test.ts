@@ -403,7 +403,7 @@ describe("the shipped maps", () => {
     );
     expect(regionFiles).toHaveLength(183);
     expect(outlineOnly).toEqual(
-      expect.arrayContaining(["SG.geo.json", "MT.geo.json", "VA.geo.json", "KI.geo.json"]),
+      expect.arrayContaining(["SG.geo.json", "VA.geo.json", "MC.geo.json", "KI.geo.json"]),
     );
     const outside: string[] = [];
     for (const [folder, files] of [
