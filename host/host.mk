@@ -41,13 +41,20 @@ RELEASE_BUILD = $(BUILD)/release-$(VERSION)
 RELEASE_OUT ?= $(BUILD)/release/$(VERSION)
 RELEASE_BASE_URL ?=
 
-release: $(if $(TESSAM_PROGRAM),,build-web)
+release: release-args $(if $(TESSAM_PROGRAM),,build-web)
+	@set -e; program="$(TESSAM_PROGRAM)"; build="$(RELEASE_BUILD)"; \
+	if [ -z "$$program" ]; then \
+	  cmake -S $(ROOT)/host -B "$$build" -G Ninja $(HOST_CMAKE_FLAGS) -DTESSAM_VERSION=$(VERSION) \
+	    -DTESSAM_BUILD_TESTS=OFF -DTESSAM_BUILD_BENCH=OFF >/dev/null; \
+	  cmake --build "$$build" -j $(JOBS) --target tessam; \
+	  program="$$build/tessam"; \
+	else build="$(HOST_BUILD)"; fi; \
+	base="$(RELEASE_BASE_URL)"; \
+	if [ -z "$$base" ]; then base="$$(sed -n 's/^TESSAM_UPDATE_BASE_URL:[A-Z]*=//p' "$$build/CMakeCache.txt")"; fi; \
+	bash $(ROOT)/scripts/release.sh "$(VERSION)" "$$program" "$(KEY)" "$(RELEASE_OUT)" "$$base" "$(NOTES)"
+
+# Checked before anything is built.
+.PHONY: release-args
+release-args:
 	@test -n "$(VERSION)" && test -n "$(KEY)" || \
 	  { echo "usage: make release VERSION=x.y.z KEY=<minisign secret key file> [NOTES=...]" >&2; exit 2; }
-	@if [ -z "$(TESSAM_PROGRAM)" ]; then \
-	  cmake -S $(ROOT)/host -B $(RELEASE_BUILD) -G Ninja $(HOST_CMAKE_FLAGS) -DTESSAM_VERSION=$(VERSION) \
-	    -DTESSAM_BUILD_TESTS=OFF -DTESSAM_BUILD_BENCH=OFF >/dev/null && \
-	  cmake --build $(RELEASE_BUILD) -j $(JOBS) --target tessam; fi
-	@bash $(ROOT)/scripts/release.sh "$(VERSION)" "$(or $(TESSAM_PROGRAM),$(RELEASE_BUILD)/tessam)" "$(KEY)" \
-	  "$(RELEASE_OUT)" "$(or $(RELEASE_BASE_URL),$(call cache_value,$(or $(if $(TESSAM_PROGRAM),$(HOST_BUILD)),$(RELEASE_BUILD)),TESSAM_UPDATE_BASE_URL))" \
-	  "$(NOTES)"
