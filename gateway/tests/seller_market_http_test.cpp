@@ -94,6 +94,10 @@ TEST(SellerMarket, InquiriesReachPublishedMatchingSellersAndTheBuyerSeesWhatThey
     EXPECT_TRUE(quotesOf(gw, teacups.token).empty());
     EXPECT_TRUE(quotesOf(gw, hidden.token).empty());
     EXPECT_EQ(unread(gw, bikes.token), sellerUnreadBefore + 2);
+    auto alerts = gw.get("/api/v1/alerts/me", bikes.token).body["alerts"];
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts[0]["level"], "high");
+    EXPECT_EQ(alerts[0]["title"], "2 quote(s) wait for your confirmation");
     const auto sellerTitles = titlesOf(gw, bikes.token);
     ASSERT_FALSE(sellerTitles.empty());
     EXPECT_EQ(sellerTitles[0], "New quote to confirm: 碳纤维自行车");
@@ -146,6 +150,10 @@ TEST(SellerMarket, InquiriesReachPublishedMatchingSellersAndTheBuyerSeesWhatThey
               1);
     EXPECT_EQ(std::count(buyerTitles.begin(), buyerTitles.end(), "A supplier revised its quote"),
               1);
+
+    for (const auto& a : gw.get("/api/v1/alerts/me", bikes.token).body["alerts"])
+        EXPECT_EQ(a["title"].get<std::string>().find("wait for your confirmation"),
+                  std::string::npos);
 
     // The workbench: nothing awaits the seller any more; both quotes are settled, newest first.
     auto settled = quotesOf(gw, bikes.token);

@@ -138,3 +138,19 @@ TEST(SellerSearch, IndustryFitNamesTheLabelOrItsWords) {
                   c.matches)
             << c.request << " / " << c.en;
 }
+
+TEST(SellerSearch, ASellersMapCountsThePoolBuyersOfItsCategories) {
+    LiveGateway gw;
+    const auto seller = gw.signUp("lamps@example.com", "seller");
+    EXPECT_EQ(gw.post("/api/v1/products", {{"title", "LED灯带"}, {"category", "LED照明"}}, seller)
+                  .status,
+              200);
+    auto countries = gw.get("/api/v1/stats/geo/countries", seller);
+    ASSERT_EQ(countries.status, 200);
+    int onMap = 0;
+    for (const auto& c : countries.body)
+        onMap += c["customer_count"].get<int>();
+    auto found = gw.post("/api/v1/customers/search", {{"query", "LED照明"}}, seller);
+    EXPECT_GT(onMap, 0);
+    EXPECT_EQ(onMap, found.body["total"].get<int>());
+}

@@ -23,6 +23,12 @@ Result<std::vector<Alert>> alerts(const Env& env, const User& user) {
                 static_cast<int>(negotiations.pendingConfirmationsFor(live.row.id, user.id, now));
         }
         std::vector<Alert> out;
+        // What the seller's own agent quoted reaches no buyer until the seller looks at it.
+        if (const auto drafts = store::InquiryStore(*r).draftsOfSeller(user.id); drafts > 0)
+            out.push_back({"high", std::to_string(drafts) + " quote(s) wait for your confirmation",
+                           "Your agent quoted on your behalf; buyers see a quote once you confirm "
+                           "or revise it.",
+                           "Open the seller workbench"});
         if (pending > 0)
             out.push_back({"high", std::to_string(pending) + " confirmation(s) wait for you",
                            "A counterpart asked you to confirm a negotiation.",

@@ -13,7 +13,8 @@ namespace tessam::services {
 struct Alert {
     std::string level, title, detail, action;
 };
-// Pending confirmations (high), stalled negotiations (medium), ended ones (low).
+// Quotes awaiting the seller and pending confirmations (high), stalled negotiations (medium),
+// ended ones (low).
 Result<std::vector<Alert>> alerts(const Env& env, const User& user);
 
 struct Digest {

@@ -182,11 +182,13 @@ std::vector<BuyerRecord> CatalogueStore::buyersWithInterest(const std::string& i
 }
 
 std::vector<BuyerRecord> CatalogueStore::buyersInterestedInSellerOf(std::int64_t userId) {
+    // Labels first (a few), then their buyers through the label index, not every buyer against
+    // every product.
     auto st = c_.prepare(
-        "SELECT DISTINCT b.id, b.name, b.city, b.iso2, b.lat, b.lng, b.customer_type, "
-        "b.company_size, b.activity_level, b.interests FROM buyers b JOIN products p ON "
-        "instr(b.interests, p.category) > 0 AND p.category <> '' JOIN sellers s ON s.id = "
-        "p.seller_id WHERE s.user_id = ? ORDER BY b.id");
+        "SELECT b.id, b.name, b.city, b.iso2, b.lat, b.lng, b.customer_type, b.company_size, "
+        "b.activity_level, b.interests FROM buyers b WHERE b.interests IN (SELECT l.interests "
+        "FROM industry_labels l JOIN products p ON p.category <> '' AND instr(l.interests, "
+        "p.category) > 0 JOIN sellers s ON s.id = p.seller_id WHERE s.user_id = ?) ORDER BY b.id");
     st.bind(1, userId);
     std::vector<BuyerRecord> out;
     while (st.step())

@@ -106,6 +106,14 @@ std::vector<SellerQuoteRecord> InquiryStore::quotesOfSeller(std::int64_t userId,
     return out;
 }
 
+std::int64_t InquiryStore::draftsOfSeller(std::int64_t userId) {
+    auto st = c_.prepare("SELECT COUNT(*) FROM quotes WHERE seller_id = (SELECT id FROM sellers "
+                         "WHERE user_id = ?) AND status = 'quoted'");
+    st.bind(1, userId);
+    st.step();
+    return st.int64(0);
+}
+
 std::optional<QuoteOwner> InquiryStore::quoteOwner(std::int64_t quoteId) {
     auto st = c_.prepare(
         "SELECT s.user_id, i.user_id, q.status, i.id, i.text FROM quotes q JOIN sellers s ON s.id = "

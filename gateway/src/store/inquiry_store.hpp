@@ -104,6 +104,8 @@ public:
     std::vector<SellerQuoteRecord> quotesOfSeller(std::int64_t userId, const std::string& status,
                                                   int limit);
     std::optional<QuoteOwner> quoteOwner(std::int64_t quoteId);
+    // How many drafts wait for the seller behind the user.
+    std::int64_t draftsOfSeller(std::int64_t userId);
     // Only a draft ("quoted") becomes "seller_confirmed"; false when the quote was no draft.
     bool confirmQuote(std::int64_t quoteId);
     void reviseQuote(std::int64_t quoteId, const QuoteChange& change);
