@@ -248,6 +248,12 @@ describe("region anchors", () => {
     expect(d).toBeGreaterThanOrEqual(0.05);
   });
 
+  it("finds a point inside an atoll thinner than the search's precision", () => {
+    const atoll: PolygonCoords = [rect(72.3, -7.4, 72.5, -7.2)[0], rect(72.31, -7.39, 72.49, -7.21)[0]];
+    const anchor = regionAnchor([atoll])!;
+    expect(distanceInside([atoll], anchor.lng, anchor.lat)).toBeGreaterThan(0);
+  });
+
   it("keeps the centroid of a plain region and sums the outer areas", () => {
     const anchor = regionAnchor([rect(0, 0, 4, 2), rect(10, 10, 11, 11)])!;
     expect([anchor.lng, anchor.lat, anchor.area]).toEqual([2, 1, 9]);

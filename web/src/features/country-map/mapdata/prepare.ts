@@ -156,7 +156,13 @@ export function regionAnchor(polygons: PolygonCoords[]): { lng: number; lat: num
   const threshold = Math.max(0.05, 0.03 * Math.sqrt(largestArea));
   if (distanceInside([polygon], cx, cy) < threshold) {
     const [lng, lat] = poleOfInaccessibility(polygon, 0.05);
-    return { lng, lat, area };
+    if (distanceInside([polygon], lng, lat) > 0) return { lng, lat, area };
+    // An atoll thinner than the search's precision (Diego Garcia): search again at its own scale.
+    const xs = (polygon[0] ?? []).map(([x]) => x);
+    const ys = (polygon[0] ?? []).map(([, y]) => y);
+    const size = Math.min(Math.max(...xs) - Math.min(...xs), Math.max(...ys) - Math.min(...ys));
+    const [fineLng, fineLat] = poleOfInaccessibility(polygon, size / 200);
+    return { lng: fineLng, lat: fineLat, area };
   }
   return { lng: cx, lat: cy, area };
 }
