@@ -119,7 +119,8 @@ function FrameContent() {
       navigate: (next: ViewId, nextParams?: object) =>
         dispatch({ type: "navigate", view: next, params: nextParams }),
       back: () => dispatch({ type: "back" }),
-      requireSignIn: (tab) => dispatch({ type: "auth", open: true, tab }),
+      requireSignIn: () => dispatch({ type: "auth", open: true }),
+      signIn: () => dispatch({ type: "auth", open: true, tab: "login" }),
       signOut: () => {
         forgetSession();
         dispatch({ type: "signedOut" });

@@ -1,5 +1,5 @@
 // The window's own title bar (the host window is frameless): hidden until the pointer nears the top.
-import { useEffect, useRef, useState, type MouseEvent, type PointerEvent } from "react";
+import { useEffect, useRef, useState, type MouseEvent, type PointerEvent as ReactPointerEvent } from "react";
 import { Copy, Minus, Square, X } from "lucide-react";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useLocale } from "../shared/i18n";
@@ -30,9 +30,9 @@ async function readMaximized(): Promise<boolean> {
 // A pressed button keeps its tooltip away until the pointer leaves it: the window it just moved
 // or resized would otherwise leave the tooltip standing over the page.
 const quietAfterPress = {
-  onPointerDown: (event: PointerEvent<HTMLButtonElement>) =>
+  onPointerDown: (event: ReactPointerEvent<HTMLButtonElement>) =>
     event.currentTarget.setAttribute("data-pressed", ""),
-  onPointerLeave: (event: PointerEvent<HTMLButtonElement>) =>
+  onPointerLeave: (event: ReactPointerEvent<HTMLButtonElement>) =>
     event.currentTarget.removeAttribute("data-pressed"),
 };
 

@@ -93,8 +93,13 @@ export interface ViewContext<V extends ViewId = ViewId> {
   back(): void;
   /** Replaces this view's own inputs, e.g. once a prefill has been used or a customer let go. */
   setParams(params: ViewParams<V>): void;
-  /** Opens the sign-in dialog, on the register tab unless "login" is asked for. */
-  requireSignIn(tab?: "login" | "register"): void;
+  /** Opens the sign-in dialog (on registration, for someone who has no account yet). */
+  requireSignIn(): void;
+  /**
+   * Opens the sign-in dialog on its sign-in tab, for someone who says they have an account. The
+   * frame always provides it; a view drawn alone, as in a test, may go without.
+   */
+  signIn?(): void;
   /**
    * Ends the session on this device (token, e-mail and role forgotten) and returns home. The frame
    * always provides it; a view drawn alone, as in a test, may go without.

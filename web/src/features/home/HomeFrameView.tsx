@@ -25,6 +25,7 @@ export default function HomeFrameView({
   signedIn,
   navigate,
   requireSignIn,
+  signIn,
   setIdle,
 }: ViewContext<"home">) {
   const { weather, time } = useWeatherClock();
@@ -35,7 +36,7 @@ export default function HomeFrameView({
   const statusStrip = useMemo(() => <HomeHeader weather={weather} time={time} />, [weather, time]);
   const openCategories = useCallback(() => navigate("categories"), [navigate]);
   // "Have an account? Sign in" is for people who have one.
-  const signInTab = useCallback(() => requireSignIn("login"), [requireSignIn]);
+  const signInTab = useCallback(() => (signIn ?? requireSignIn)(), [signIn, requireSignIn]);
   const openAgent = useCallback(() => navigate("ai-agent"), [navigate]);
   const openCountry = useCallback(
     (name: string, iso2: string) => navigate("country-map", { country: { name, iso2 } }),
