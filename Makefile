@@ -1,7 +1,8 @@
 # Tessam: one entry point for every job. `make run` and `make test` each do their own setup.
 #   make setup   install every Debian and npm dependency (idempotent)
 #   make build   the interface (web/dist), the reference gateway and the desktop host
-#   make run     start the reference gateway and the desktop host (under Xvfb without a display)
+#   make run     start the reference gateway and the desktop host (under Xvfb and a window manager
+#                without a display); builds only the two programs
 #   make test    every suite: interface unit tests, gateway, host, browser end-to-end
 #   make bench   the benchmarks, each printed beside a baseline measured in the same run
 SHELL := /bin/bash
@@ -22,7 +23,8 @@ include host/host.mk
 
 build: setup build-web build-gateway build-host
 
-run: build
+# Builds only what running needs, and nothing at all when nothing changed.
+run: setup gateway-program host-program
 	@bash scripts/run.sh
 
 # Every suite runs even when an earlier one fails; the summary names the failures.

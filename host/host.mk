@@ -3,7 +3,7 @@
 HOST_BUILD := $(BUILD)/host
 HOST_CMAKE_FLAGS ?=
 
-.PHONY: build-host host-compile test-host bench-host
+.PHONY: build-host host-compile host-program test-host bench-host
 
 # Packs web/dist into the executable; the packer skips its work when web/dist is unchanged.
 build-host: build-web host-compile
@@ -11,6 +11,11 @@ build-host: build-web host-compile
 host-compile:
 	@cmake -S $(ROOT)/host -B $(HOST_BUILD) -G Ninja $(HOST_CMAKE_FLAGS) >/dev/null
 	@cmake --build $(HOST_BUILD) -j $(JOBS)
+
+# Only the program, for `make run`: the test hosts and benches are built by make test and make bench.
+host-program: build-web
+	@cmake -S $(ROOT)/host -B $(HOST_BUILD) -G Ninja $(HOST_CMAKE_FLAGS) >/dev/null
+	@cmake --build $(HOST_BUILD) -j $(JOBS) --target tessam
 
 # Tests that hold port 1738 share a ctest resource lock, so -j never runs them side by side.
 test-host: host-compile

@@ -13,7 +13,7 @@ cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT INT TERM
 
 if [ -x "$gateway" ]; then
-  mkdir -p "$data_dir"
+  (umask 077 && mkdir -p "$data_dir") # the database holds the sign-in secret
   "$gateway" --port "$port" --data-dir "$data_dir" &
   pids+=($!)
   echo "run: reference gateway on http://127.0.0.1:$port (data in $data_dir)"
@@ -27,7 +27,13 @@ if [ -z "${DISPLAY:-}" ]; then
   pids+=($!)
   export DISPLAY="$display"
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  echo "run: no display found, so the host runs under Xvfb on DISPLAY=$display"
+  # Without a window manager nothing maximises, minimises or moves the window.
+  if command -v metacity >/dev/null; then
+    metacity --sm-disable --compositor=xrender >/dev/null 2>&1 &
+    pids+=($!)
+    command -v hsetroot >/dev/null && hsetroot -solid '#202428' >/dev/null 2>&1 || true
+  fi
+  echo "run: no display found, so the host runs under Xvfb on DISPLAY=$display (window manager: metacity)"
   echo "run: take a screenshot with:  DISPLAY=$display import -window root /tmp/tessam.png"
 fi
 if [ ! -x "$host" ]; then
@@ -37,4 +43,5 @@ fi
 echo "run: the control server listens on http://127.0.0.1:1738 (the token is only given to the page)"
 echo "run: press Ctrl+C to stop"
 # The host writes tessam_debug.log beside itself and control_debug.log in its working folder.
-"$host"
+# The interface talks to the gateway started above, whatever its port.
+TESSAM_GATEWAY_URL="${TESSAM_GATEWAY_URL:-http://127.0.0.1:$port}" "$host"

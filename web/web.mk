@@ -7,8 +7,18 @@ WEB := $(ROOT)/web
 data-web:
 	cd $(WEB) && npm run --silent data
 
+# web/dist is rebuilt only when something it is made from changed since the last good build (the
+# stamp is written after one), so `make run` with nothing changed starts in seconds.
+WEB_STAMP := $(WEB)/dist/.tessam-built
+WEB_INPUTS := $(WEB)/src $(WEB)/public $(WEB)/index.html $(WEB)/package-lock.json \
+	$(WEB)/vite.config.ts $(wildcard $(WEB)/tsconfig*.json)
+
 build-web: data-web
-	cd $(WEB) && npm run --silent build
+	@if [ -f $(WEB_STAMP) ] && [ -z "$$(find $(WEB_INPUTS) -newer $(WEB_STAMP) -print -quit)" ]; then \
+	  echo "web: web/dist is up to date"; \
+	else \
+	  cd $(WEB) && npm run --silent build && touch $(WEB_STAMP); \
+	fi
 
 test-web:
 	cd $(WEB) && npm run --silent lint && npx vitest run
