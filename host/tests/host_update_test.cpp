@@ -119,6 +119,7 @@ protected:
         updateHost.server().Get(R"(/tessam/cn/([A-Za-z0-9._-]+))",
                                 [this](const httplib::Request& req, httplib::Response& res) {
                                     std::lock_guard lock(mutex);
+                                    ++requests;
                                     const fs::path file = served / req.matches[1].str();
                                     if (!fs::is_regular_file(file)) {
                                         res.status = 404;
@@ -164,7 +165,8 @@ protected:
         served = dir;
     }
 
-    testing::HostProcess& launch(const std::string& script = {}) {
+    testing::HostProcess& launch(const std::string& script = {},
+                                 std::optional<std::string> key = std::nullopt) {
         testing::HostLaunch l;
         l.binary = (prefix / "bin" / "tessam").string();
         l.workDir = work.path();
@@ -174,7 +176,7 @@ protected:
             {"XDG_CACHE_HOME", (home / ".cache").string()},
             {"XDG_CONFIG_HOME", (home / ".config").string()},
             {"TESSAM_TEST_UPDATE_BASE", updateHost.url("/tessam/cn")},
-            {"TESSAM_TEST_UPDATE_KEY", trusted.publicBase64()},
+            {"TESSAM_TEST_UPDATE_KEY", key.value_or(trusted.publicBase64())},
             {"TESSAM_TEST_UPDATE_CA", authority.caCertificate.string()},
             {"TESSAM_TEST_PAGE_SCRIPT", script.empty() ? pageScript(listener.port()) : script}};
         processes.push_back(std::make_unique<testing::HostProcess>(l));
@@ -194,6 +196,7 @@ protected:
     testing::ReportListener listener;
     std::mutex mutex;
     fs::path served;
+    int requests = 0;
     std::vector<std::unique_ptr<testing::HostProcess>> processes;
 };
 
@@ -286,6 +289,27 @@ TEST_F(HostUpdate, InstallsASignedUpdateAndTheLauncherStartsTheNewVersion) {
         EXPECT_FALSE(fs::exists(root / "versions" / "0.1.1"));
         EXPECT_EQ(current(), "versions/0.1.2");
     }
+}
+
+// A build without an update key never asks the update host and has nothing to install.
+TEST_F(HostUpdate, WithoutAKeyUpdatesAreOffAndTheUpdateHostIsNeverAsked) {
+    const auto installed = make("install PREFIX=" + quoted(prefix.string()) + " VERSION=0.1.1" +
+                                " TESSAM_PROGRAM=" + quoted(TESSAM_UPDATE_HOST_OLD));
+    ASSERT_EQ(installed.status, 0) << installed.output;
+    serve(release("release", trusted));
+    auto& host = launch({}, "");
+    const auto checked = listener.next("checked", 60s);
+    ASSERT_TRUE(checked) << host.stderrText();
+    EXPECT_EQ(field(*checked, "version")["value"], "0.1.1");
+    EXPECT_EQ(field(*checked, "check"), (json{{"ok", true}, {"value", nullptr}}));
+    const auto refused = listener.next("installed", 60s);
+    ASSERT_TRUE(refused) << host.stderrText();
+    EXPECT_EQ(field(*refused, "install")["message"], "未发现可用更新");
+    EXPECT_EQ(host.waitForExit(30s), 0) << host.stderrText();
+    EXPECT_NE(host.stderrText().find("updates are off"), std::string::npos) << host.stderrText();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(current(), "versions/0.1.1");
 }
 
 // The same with the real interface: its banner offers 0.1.2 after its quiet check, and pressing

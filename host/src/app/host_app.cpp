@@ -57,7 +57,13 @@ void startControlServer(ControlOptions options, ControlState& state, ScriptSink&
 // its answer, so the user reopens the new version; the new version, once started, is the one kept.
 std::shared_ptr<UpdateChannel> makeUpdater(const BuildSettings& settings,
                                            const std::filesystem::path& programDir, Shell& shell) {
-    if (const auto layout = installLayoutOf(programDir)) markStarted(*layout);
+    const auto layout = installLayoutOf(programDir);
+    if (layout) markStarted(*layout);
+    // Without a key nothing could ever be installed, so nothing is asked of the update host.
+    if (settings.updatePublicKey.empty()) {
+        if (layout) std::fprintf(stderr, "tessam: built without an update key; updates are off\n");
+        return nullptr;
+    }
     UpdaterSettings update;
     update.baseUrl = settings.updateBaseUrl;
     update.publicKey = settings.updatePublicKey;
