@@ -86,19 +86,19 @@ TEST(ContentPolicy, LetsTheInterfaceReachAGatewayHandedOverAtRunTime) {
         << lan;
     // Sources the policy already allows get no second entry.
     for (const char* covered : {"https://gw.example.com", "http://127.0.0.1:9000"}) {
-        EXPECT_EQ(contentPolicy({"", "", "h", covered}), contentPolicy({"", "", "h"})) << covered;
+        EXPECT_EQ(contentPolicy({"", "", "h", covered}), contentPolicy({"", "", "h", ""})) << covered;
     }
 }
 
 TEST(ContentPolicy, ListsTheDirectivesInOrder) {
-    EXPECT_EQ(contentPolicy({"Tm9uY2U=", "sha256-abc=", "gateway.tessam.example"}),
+    EXPECT_EQ(contentPolicy({"Tm9uY2U=", "sha256-abc=", "gateway.tessam.example", ""}),
               "default-src 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline' "
               "'nonce-Tm9uY2U='; script-src 'self' 'sha256-abc='; connect-src 'self' https: "
               "http://127.0.0.1:* ws://127.0.0.1:* wss://gateway.tessam.example; frame-ancestors "
               "'none'; base-uri 'none'; form-action 'none';");
     // Loopback only by address: "localhost" may resolve to [::1], where another local user
     // could be listening for the control token.
-    EXPECT_EQ(contentPolicy({"", "", "127.0.0.1"}),
+    EXPECT_EQ(contentPolicy({"", "", "127.0.0.1", ""}),
               "default-src 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline'; "
               "script-src 'self'; connect-src 'self' https: http://127.0.0.1:* ws://127.0.0.1:* "
               "wss://127.0.0.1; frame-ancestors 'none'; base-uri 'none'; form-action 'none';");
@@ -153,7 +153,7 @@ TEST(AssetServer, FillsAFreshNonceAndThePolicyOnHtmlOnly) {
         std::regex_search(first->body, m, std::regex("<style nonce=\"([A-Za-z0-9+/=]{24})\">")));
     const std::string nonce = m[1];
     EXPECT_EQ(first->contentPolicy,
-              contentPolicy({nonce, table.inlineScriptHash().data(), "gw.example"}));
+              contentPolicy({nonce, table.inlineScriptHash().data(), "gw.example", ""}));
     EXPECT_EQ(second->body.find(nonce), std::string::npos); // fresh on every serve
 
     const auto script = server.serve("/assets/probe.js");
