@@ -6,8 +6,8 @@ import { loadRegionNames } from "./regions/loadRegionNames";
 import type { CityRecord } from "../../shared/customers/types";
 import type { Translate } from "../../shared/i18n";
 import { echarts, type ECharts } from "./echarts";
-import { labelBudget, regionLabel, thinLabels } from "./labels";
-import { bboxLine, fillFirst, geoComponent, labelRegions } from "./mapOption";
+import { labelBudget, labelWidth, regionLabel, thinLabels } from "./labels";
+import { bboxLine, fillFirst, fixedLabels, geoComponent, labelRegions } from "./mapOption";
 import { markerSeries, tooltipHtml } from "./markers";
 
 export interface ControllerInputs {
@@ -145,6 +145,8 @@ export class CountryMapChart {
     chart.setOption(option, true);
     chart.resize();
     this.prepared = prepared;
+    // Thinned at once as well as after the layout settles: every label at once would overlap.
+    this.thin();
     this.setMarkers(this.inputs.cities());
     chart.on("georoam", (event: unknown) => this.onRoam(event as { totalZoom?: number }));
     chart.on("click", (params: unknown) => {
@@ -202,6 +204,8 @@ export class CountryMapChart {
       height: chart.getHeight(),
       toPixel: (lng, lat) => chart.convertToPixel({ geoIndex: 0 }, [lng, lat]) as number[],
       label: this.label,
+      fixed: fixedLabels(this.inputs.iso2),
+      measure: labelWidth,
     });
     chart.setOption(
       {
@@ -210,6 +214,7 @@ export class CountryMapChart {
             this.inputs.iso2,
             anchors.map((a) => a.name),
             shown,
+            this.label,
           ),
         },
       },

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { CityRecord } from "../../shared/customers/types";
-import { estimateLabelWidth, labelBudget, regionLabel, thinLabels } from "./labels";
+import { estimateLabelWidth, labelBudget, labelWidth, regionLabel, thinLabels } from "./labels";
 import { bboxLine, fillFirst, flagOf, geoComponent, labelRegions } from "./mapOption";
 import { hotspotItems, markerItems, markerSeries, tooltipHtml } from "./markers";
 import type { PreparedMap } from "./mapdata/types";
@@ -50,6 +50,31 @@ describe("label thinning", () => {
   it("stops at the budget", () => {
     const shown = thinLabels({ anchors, budget: 1, width: 800, height: 600, toPixel, label: (n) => n });
     expect([...shown]).toEqual(["big"]);
+  });
+
+  it.each([
+    // "small" is anchored at x 100 and "big" at x 110; each label is 8 px wide plus 6 px of air.
+    { align: "left", shown: ["far"], why: "a label right of x 100 covers big" },
+    { align: "right", shown: ["big", "far"], why: "a label left of x 100 leaves big free" },
+  ] as const)(
+    "keeps clear of an always-shown label placed $align of its anchor: $why",
+    ({ align, shown }) => {
+      const result = thinLabels({
+        anchors,
+        budget: 10,
+        width: 800,
+        height: 600,
+        toPixel,
+        label: (n) => n,
+        fixed: { small: { align, gap: 20 } },
+        measure: () => 8,
+      });
+      expect([...result]).toEqual(shown);
+    },
+  );
+
+  it("measures with the estimate outside a browser", () => {
+    expect(labelWidth("Texas")).toBe(estimateLabelWidth("Texas"));
   });
 
   it("labels China's provinces through their English keys", () => {

@@ -1,15 +1,43 @@
 import type { PreparedMap } from "./mapdata/types";
 
+import { labelWidth, type LabelPlacement } from "./labels";
+
 export const HIGHLIGHTED_CN_REGIONS = ["香港特别行政区", "澳门特别行政区"];
 
-/** Hong Kong and Macao stand out on China's map, always labelled. */
-export function highlightRegions(iso2: string): object[] {
+/**
+ * Hong Kong and Macao lie 60 km apart, a few pixels on the whole country: their labels stand on
+ * either side of them instead of on top of each other.
+ */
+export const HIGHLIGHTED_CN_PLACEMENT: Readonly<Record<string, LabelPlacement>> = {
+  香港特别行政区: { align: "left", gap: 5 },
+  澳门特别行政区: { align: "right", gap: 5 },
+};
+
+/**
+ * Hong Kong and Macao stand out on China's map, always labelled. The chart centres a region's
+ * label on its anchor, so a label beside it is centred half its width further out.
+ */
+export function highlightRegions(iso2: string, label: (name: string) => string = (n) => n): object[] {
   if (iso2 !== "CN") return [];
-  return HIGHLIGHTED_CN_REGIONS.map((name) => ({
-    name,
-    itemStyle: { areaColor: "rgba(212, 175, 55, 0.92)", borderColor: "#ffffff", borderWidth: 1.2 },
-    label: { show: true, color: "#ffffff", fontWeight: 600 },
-  }));
+  return HIGHLIGHTED_CN_REGIONS.map((name) => {
+    const { align, gap } = HIGHLIGHTED_CN_PLACEMENT[name];
+    const shift = gap + labelWidth(label(name)) / 2;
+    return {
+      name,
+      itemStyle: { areaColor: "rgba(212, 175, 55, 0.92)", borderColor: "#ffffff", borderWidth: 1.2 },
+      label: {
+        show: true,
+        color: "#ffffff",
+        fontWeight: 600,
+        offset: [align === "left" ? shift : -shift, 0],
+      },
+    };
+  });
+}
+
+/** Labels placed beside their anchors, which the thinning keeps clear of. */
+export function fixedLabels(iso2: string): Readonly<Record<string, LabelPlacement>> {
+  return iso2 === "CN" ? HIGHLIGHTED_CN_PLACEMENT : {};
 }
 
 /** The geographic component: layout by the map's spans, gold regions, labels in the language. */
@@ -54,13 +82,18 @@ export function geoComponent(options: {
         borderRadius: 4,
       },
     },
-    regions: highlightRegions(iso2),
+    regions: highlightRegions(iso2, label),
   };
 }
 
 /** Label visibility per region after thinning; China's two highlighted regions keep theirs. */
-export function labelRegions(iso2: string, names: readonly string[], shown: ReadonlySet<string>): object[] {
-  const highlighted = highlightRegions(iso2);
+export function labelRegions(
+  iso2: string,
+  names: readonly string[],
+  shown: ReadonlySet<string>,
+  label?: (name: string) => string,
+): object[] {
+  const highlighted = highlightRegions(iso2, label);
   const fixed = new Set(iso2 === "CN" ? HIGHLIGHTED_CN_REGIONS : []);
   return [
     ...names.filter((n) => !fixed.has(n)).map((name) => ({ name, label: { show: shown.has(name) } })),
