@@ -27,9 +27,9 @@ json() { python3 -c "import json,sys; print(json.load(sys.stdin)$1)"; }
 token=$(curl -sf -XPOST "$api/auth/register" -H 'Content-Type: application/json' \
   -d '{"email":"bench@example.com","password":"benchmark-pass","role":"buyer","company_name":"Bench","contact_name":"B","contact_phone":"1","phone":"1"}' | json '["access_token"]')
 inquiry=$(curl -sf -XPOST "$api/inquiry/broadcast" -H "Authorization: Bearer $token" \
-  -d '{"text":"我要采购笔记本电脑 1000 台","quantity":1000}' | json '["inquiry_id"]')
+  -H 'Content-Type: application/json' -d '{"text":"我要采购笔记本电脑 1000 台","quantity":1000}' | json '["inquiry_id"]')
 curl -sf -XPOST "$api/match/start" -H "Authorization: Bearer $token" \
-  -d '{"procurement_text":"LED灯泡","quantity":5000}' >/dev/null
+  -H 'Content-Type: application/json' -d '{"procurement_text":"LED灯泡","quantity":5000}' >/dev/null
 
 run() { # name path [auth]
   local args=(-t2 -c"$connections" -d"${duration}s" --latency --timeout 10s)
@@ -44,6 +44,44 @@ to_ms() { awk -v v="$1" 'BEGIN { if (v ~ /us$/) {sub(/us/,"",v); print v/1000} e
 
 read -r _ h_rps h_p99 < <(run health /health)
 printf '%-22s %10s req/s  p99 %8s  (baseline)\n' "health" "$h_rps" "$h_p99"
+
+# Under attack: 40 clients sending one header line every 3 s (reconnecting when cut off) and 32
+# clients signing in with wrong passwords, beside /health; then the gateway's peak memory.
+rss_kb() { awk -v f="$1" '$1 == f {print $2}' "/proc/$pid/status"; }
+port=${base##*:}
+python3 - "$port" "$((duration + 2))" <<'PY' &
+import socket, sys, time
+port, until = int(sys.argv[1]), time.time() + float(sys.argv[2])
+def opened():
+    s = socket.create_connection(("127.0.0.1", port))
+    s.sendall(b"GET /health HTTP/1.1\r\nHost: bench\r\n")
+    return s
+socks = [opened() for _ in range(40)]
+while time.time() < until:
+    time.sleep(3)
+    for i, s in enumerate(socks):
+        try:
+            s.sendall(b"X-Slow: 1\r\n")
+        except OSError:
+            socks[i] = opened()
+PY
+slow_pid=$!
+login_until=$((SECONDS + duration + 2))
+logins=()
+for ((i = 0; i < 32; i++)); do
+  (while ((SECONDS < login_until)); do
+    curl -s -o /dev/null -XPOST "$api/auth/login" -H 'Content-Type: application/json' \
+      -d "{\"account\":\"bench$i@example.com\",\"password\":\"wrong-$RANDOM\"}" || true
+  done) &
+  logins+=($!)
+done
+sleep 1
+read -r _ a_rps a_p99 < <(run health-under-attack /health)
+wait "$slow_pid" "${logins[@]}" 2>/dev/null || true
+awk -v r="$a_rps" -v p="$a_p99" -v pm="$(to_ms "$a_p99")" -v hm="$(to_ms "$h_p99")" \
+  'BEGIN { printf "%-22s %10s req/s  p99 %8s  p99 %.2fx of idle health (40 slow-header clients, 32 wrong-password sign-ins)\n", "health-under-attack", r, p, pm/hm }'
+printf '%-22s %10s MiB peak resident memory of the gateway so far (%s MiB now)\n' "memory" \
+  "$(($(rss_kb VmHWM:) / 1024))" "$(($(rss_kb VmRSS:) / 1024))"
 for row in "report-polling /api/v1/inquiry/$inquiry/report?lang=zh" "negotiation-board /api/v1/negotiations"; do
   read -r name path <<<"$row"
   read -r _ rps p99 < <(run "$name" "$path" auth)
@@ -69,7 +107,7 @@ buyer() { # token start_us; prints ms from broadcast to the first priced report,
   t0=$(now_us)
   # Read with bash, not python: fifty interpreters starting at once would time the driver.
   body=$(curl -sf -XPOST "$api/inquiry/broadcast" -H "Authorization: Bearer $token" \
-    -d '{"text":"I want to buy 1,000 LED bulbs","quantity":1000}') || body=
+    -H 'Content-Type: application/json' -d '{"text":"I want to buy 1,000 LED bulbs","quantity":1000}') || body=
   [[ $body =~ \"inquiry_id\":([0-9]+) ]] || { echo none; return; }
   id=${BASH_REMATCH[1]}
   t1=$(now_us) # the interface's polling starts once the broadcast has answered
@@ -111,3 +149,5 @@ awk -v b="$buyers" -v m="$c_med" -v p="$c_p95" -v x="$c_max" -v s="$s_med" -v mi
 [ -x "$build/gateway_bench_startup" ] && "$build/gateway_bench_startup" 10000
 # Customer search over 100 000 buyers beside 1 000, the workbench with 10 000 quotes beside 100.
 [ -x "$build/gateway_bench_seller" ] && "$build/gateway_bench_seller" 100000 10000
+# The negotiation board with 10 000 running negotiations beside 10, and the cost of a round.
+[ -x "$build/gateway_bench_negotiations" ] && "$build/gateway_bench_negotiations" 10000

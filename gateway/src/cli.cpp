@@ -1,6 +1,12 @@
 #include "cli.hpp"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessam {
 
@@ -28,6 +34,28 @@ std::vector<std::string> splitList(const std::string& text) {
 std::string defaultDataDir(const char* xdgDataHome, const char* home) {
     if (xdgDataHome && *xdgDataHome) return std::string(xdgDataHome) + "/tessam-gateway";
     return std::string(home && *home ? home : ".") + "/.local/share/tessam-gateway";
+}
+
+std::string prepareDataDir(const std::string& dir) {
+    std::error_code ec;
+    const bool made = std::filesystem::create_directories(dir, ec);
+    if (ec) return "cannot create data folder " + dir + ": " + ec.message();
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0)
+        return "cannot read data folder " + dir + ": " + std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return "data folder " + dir + " is not a folder";
+    if ((st.st_mode & 077) == 0) return {};
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    if (st.st_uid != ::geteuid())
+        return "data folder " + dir + " belongs to another user and others may open it (mode " +
+               mode + "); it would hold the token signing secret, so use a folder of your own";
+    if (::chmod(dir.c_str(), 0700) != 0)
+        return "cannot make data folder " + dir + " private: " + std::strerror(errno);
+    if (!made)
+        std::fprintf(stderr, "data folder %s was open to other users (mode %s); it is now 0700\n",
+                     dir.c_str(), mode);
+    return {};
 }
 
 Parsed parseCommandLine(const std::vector<std::string>& args) {

@@ -33,11 +33,8 @@ int main(int argc, char** argv) {
         const auto dir = cl.dataDir.empty() ? tessam::defaultDataDir(std::getenv("XDG_DATA_HOME"),
                                                                      std::getenv("HOME"))
                                             : cl.dataDir;
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        if (ec) {
-            std::fprintf(stderr, "cannot create data folder %s: %s\n", dir.c_str(),
-                         ec.message().c_str());
+        if (const auto problem = tessam::prepareDataDir(dir); !problem.empty()) {
+            std::fprintf(stderr, "%s\n", problem.c_str());
             return 1;
         }
         settings.dbPath = dir + "/gateway.sqlite3";

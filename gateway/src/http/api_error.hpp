@@ -12,10 +12,17 @@ public:
         : std::runtime_error(detail), status_(status), detail_(std::move(detail)) {}
     int status() const { return status_; }
     const std::string& detail() const { return detail_; }
+    // Seconds a client should wait before asking again (the Retry-After header), or 0.
+    long retryAfterSeconds() const { return retryAfter_; }
+    ApiError& retryAfter(long seconds) {
+        retryAfter_ = seconds;
+        return *this;
+    }
 
 private:
     int status_;
     std::string detail_;
+    long retryAfter_ = 0;
 };
 
 inline ApiError badRequest(std::string detail) {
@@ -35,6 +42,9 @@ inline ApiError conflict(std::string detail) {
 }
 inline ApiError unprocessable(std::string detail) {
     return ApiError(422, std::move(detail));
+}
+inline ApiError tooManyRequests(std::string detail, long retryAfterSeconds) {
+    return ApiError(429, std::move(detail)).retryAfter(retryAfterSeconds);
 }
 
 } // namespace tessam::http

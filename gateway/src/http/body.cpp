@@ -1,8 +1,11 @@
 #include "http/body.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace tessam::http {
 
@@ -15,12 +18,91 @@ std::string wrongType(const char* field, const char* type) {
 }
 } // namespace
 
+int jsonDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+namespace {
+// The first number out of range, as the path of the field that holds it ("moq", "specs.stock").
+std::optional<std::string> outOfRange(const json& value, const std::string& path) {
+    if (value.is_number()) {
+        if (value.is_number_float() && (!std::isfinite(value.get<double>()) ||
+                                        std::fabs(value.get<double>()) > kMaxJsonNumber))
+            return path;
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() > kMaxJsonNumber) return path;
+        if (value.is_number_integer() && !value.is_number_unsigned() &&
+            std::fabs(static_cast<double>(value.get<std::int64_t>())) > kMaxJsonNumber)
+            return path;
+        return std::nullopt;
+    }
+    if (value.is_object()) {
+        for (const auto& [key, item] : value.items())
+            if (auto bad = outOfRange(item, path.empty() ? key : path + "." + key)) return bad;
+    } else if (value.is_array()) {
+        std::size_t i = 0;
+        for (const auto& item : value) {
+            if (auto bad = outOfRange(item, path + "[" + std::to_string(i) + "]")) return bad;
+            ++i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::size_t characters(std::string_view text) {
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+} // namespace
+
 json parseObject(std::string_view text) {
     if (trim(text).empty()) return json::object();
+    if (jsonDepth(text, kMaxJsonDepth) > kMaxJsonDepth)
+        throw unprocessable("body nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     json value = json::parse(text, nullptr, false);
     if (value.is_discarded()) throw badRequest("malformed JSON body");
     if (!value.is_object()) throw unprocessable("body must be a JSON object");
+    // The walk is bounded by the depth check above.
+    if (auto bad = outOfRange(value, ""))
+        throw unprocessable("field '" + *bad + "' is out of range");
     return value;
+}
+
+std::size_t maxTextLength(std::string_view field) {
+    static constexpr std::pair<std::string_view, std::size_t> limits[] = {
+        {"email", 254},        {"contact_email", 254}, {"account", 254},
+        {"password", 1024},    {"company_name", 200},  {"contact_name", 200},
+        {"contact_phone", 64}, {"phone", 64},          {"country", 64},
+        {"language", 35},      {"locale", 35},         {"session_id", 128},
+        {"event_type", 64},    {"referral_code", 64},  {"role", 16},
+        {"currency", 16},      {"action", 16},         {"mime_type", 100},
+        {"description", 100000}, {"image_b64", SIZE_MAX},
+    };
+    for (const auto& [name, limit] : limits)
+        if (name == field) return limit;
+    return 10000; // free text: requests, messages, titles, comments
 }
 
 std::string trim(std::string_view text) {
@@ -34,7 +116,12 @@ std::optional<std::string> optString(const json& body, const char* field) {
     auto it = body.find(field);
     if (it == body.end() || it->is_null()) return std::nullopt;
     if (!it->is_string()) throw unprocessable(wrongType(field, "a string"));
-    return it->get<std::string>();
+    const auto& text = it->get_ref<const std::string&>();
+    const auto limit = maxTextLength(field);
+    if (limit != SIZE_MAX && text.size() > limit && characters(text) > limit)
+        throw unprocessable(std::string("field '") + field + "' must be at most " +
+                            std::to_string(limit) + " characters");
+    return text;
 }
 
 std::string requireString(const json& body, const char* field) {

@@ -14,8 +14,23 @@ namespace tessam::http {
 
 using nlohmann::json;
 
-// Empty text counts as an empty object; malformed JSON is a 400; anything but an object is a 422.
+// Deepest nesting of arrays and objects a body may have; every answer and stored document is
+// serialised recursively, so a deeper one is refused before it is even parsed.
+constexpr int kMaxJsonDepth = 64;
+// Numbers beyond this magnitude are no quantity, price or time of this market, and past it a
+// double no longer holds every integer.
+constexpr double kMaxJsonNumber = 9.0e15;
+
+// Empty text counts as an empty object; malformed JSON is a 400; anything but an object is a 422,
+// and so is nesting deeper than kMaxJsonDepth or a number beyond kMaxJsonNumber (naming its field).
 json parseObject(std::string_view text);
+// How deeply arrays and objects nest in JSON text (0 for a scalar); stops counting past limit.
+int jsonDepth(std::string_view text, int limit);
+
+// The longest text a field may hold, in characters: short for names and codes, long for free text
+// (see the table in body.cpp); no limit of its own for a picture, which the body limit bounds.
+std::size_t maxTextLength(std::string_view field);
+// Text fields are checked against maxTextLength: longer is a 422 naming the field.
 
 std::string requireString(const json& body, const char* field);
 // Present and non-blank after trimming.

@@ -1,6 +1,7 @@
 // What every route shares for one running gateway.
 #pragma once
 
+#include "auth/throttle.hpp"
 #include "market/clock.hpp"
 #include "services/env.hpp"
 #include "store/database.hpp"
@@ -23,6 +24,14 @@ struct Settings {
     std::size_t workers = 64;
     // Requests handled at once, the rest queue in arrival order; 0: two per core (at least four).
     std::size_t concurrentRequests = 0;
+    // Password hashes computed at once (each takes 64 MiB), the rest queue; 0: one per two cores,
+    // from one to four.
+    std::size_t concurrentHashes = 0;
+    // A request's head must arrive within headTimeoutMs and its body within bodyTimeoutMs, however
+    // slowly the client sends; readTimeoutMs is the longest pause allowed between two reads.
+    std::int64_t headTimeoutMs = 10000;
+    std::int64_t bodyTimeoutMs = 30000;
+    std::int64_t readTimeoutMs = 5000;
 };
 
 std::vector<std::string> defaultCorsOrigins(const std::string& appOrigin);
@@ -34,6 +43,9 @@ struct Context {
     store::Database db;
     market::Clock clock;
     std::string jwtSecret;
+    // Failed sign-ins per account and per client address.
+    auth::Throttle accountFailures{auth::Throttle::Policy{5}};
+    auth::Throttle clientFailures{auth::Throttle::Policy{20}};
 
     services::Env env() {
         return {db, clock, jwtSecret, settings.tokenTtlSeconds, settings.pngTextRecognizer};

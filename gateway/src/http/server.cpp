@@ -1,11 +1,14 @@
 #include "http/server.hpp"
 
+#include "auth/password.hpp"
 #include "routes/routes.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cctype>
 #include <mutex>
+#include <optional>
 #include <sys/socket.h>
 #include <thread>
 
@@ -16,16 +19,23 @@ void sendError(httplib::Response& res, int status, const std::string& detail) {
     res.set_content(json{{"detail", detail}}.dump(), "application/json");
 }
 
-httplib::Server::Handler Router::wrap(Handler h) {
-    return [h = std::move(h), &ctx = ctx_, &gate = gate_](const httplib::Request& req,
-                                                          httplib::Response& res) {
-        Gate::Pass pass(gate);
+void sendError(httplib::Response& res, const ApiError& e) {
+    sendError(res, e.status(), e.detail());
+    if (e.retryAfterSeconds() > 0)
+        res.set_header("Retry-After", std::to_string(e.retryAfterSeconds()));
+}
+
+httplib::Server::Handler Router::wrap(Handler h, Admission admission) {
+    return [h = std::move(h), &ctx = ctx_, &gate = gate_, admission](const httplib::Request& req,
+                                                                     httplib::Response& res) {
+        std::optional<Gate::Pass> pass;
+        if (admission == Admission::Gate) pass.emplace(gate);
         try {
             json body = h(req, ctx);
             res.status = 200;
             res.set_content(body.dump(), "application/json");
         } catch (const ApiError& e) {
-            sendError(res, e.status(), e.detail());
+            sendError(res, e);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "failure on %s %s: %s\n", req.method.c_str(), req.path.c_str(),
                          e.what());
@@ -37,8 +47,8 @@ httplib::Server::Handler Router::wrap(Handler h) {
 void Router::get(const std::string& pattern, Handler h) {
     server_.Get(pattern, wrap(std::move(h)));
 }
-void Router::post(const std::string& pattern, Handler h) {
-    server_.Post(pattern, wrap(std::move(h)));
+void Router::post(const std::string& pattern, Handler h, Admission admission) {
+    server_.Post(pattern, wrap(std::move(h), admission));
 }
 void Router::put(const std::string& pattern, Handler h) {
     server_.Put(pattern, wrap(std::move(h)));
@@ -67,6 +77,8 @@ const char* statusDetail(int status) {
         return "request body too large";
     case 414:
         return "request address too long";
+    case 415:
+        return "Content-Type must be application/json";
     default:
         return "request failed";
     }
@@ -80,6 +92,19 @@ bool allowOrigin(const Settings& settings, const httplib::Request& req, httplib:
     res.set_header("Access-Control-Allow-Origin", origin);
     res.set_header("Vary", "Origin");
     return true;
+}
+
+bool changesState(const std::string& method) {
+    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
+}
+
+// "application/json", with or without parameters such as a charset, in any case.
+bool isJson(const std::string& contentType) {
+    std::string type = contentType.substr(0, contentType.find(';'));
+    type = trim(type);
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return type == "application/json";
 }
 } // namespace
 
@@ -96,6 +121,11 @@ Gateway::Gateway(Settings settings)
     : ctx_(std::make_unique<Context>(std::move(settings))), gate_(admitted(ctx_->settings)) {
     auto& ctx = *ctx_;
     server_.set_payload_max_length(ctx.settings.maxBodyBytes);
+    const auto ms = [](std::int64_t v) { return std::chrono::milliseconds(v); };
+    server_.setLimits({ms(ctx.settings.readTimeoutMs), ms(ctx.settings.readTimeoutMs),
+                       ms(ctx.settings.headTimeoutMs), ms(ctx.settings.bodyTimeoutMs),
+                       ms(5000)});
+    auth::setConcurrentHashes(ctx.settings.concurrentHashes);
     server_.set_keep_alive_max_count(1000);
     // Answers go out as header and body writes; without this, Nagle's algorithm and delayed ACKs
     // hold every keep-alive answer back by tens of milliseconds.
@@ -114,6 +144,25 @@ Gateway::Gateway(Settings settings)
 
     server_.set_pre_routing_handler([&ctx](const httplib::Request& req, httplib::Response& res) {
         const bool known = allowOrigin(ctx.settings, req, res);
+        if (changesState(req.method)) {
+            // A page of another site may make a browser send a request it cannot read the
+            // answer of; such a request is refused before it changes anything. Clients that are
+            // no browser send no Origin.
+            if (req.has_header("Origin") && !known) {
+                sendError(res, 403, "origin not allowed");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            // Only JSON is read, and insisting on its type keeps out the form and plain-text
+            // requests a browser sends across sites without asking first.
+            // (This runs before the body is read, so the head tells whether one follows.)
+            const bool hasBody = req.has_header("Transfer-Encoding") ||
+                                 (req.has_header("Content-Length") &&
+                                  req.get_header_value("Content-Length") != "0");
+            if (hasBody && !isJson(req.get_header_value("Content-Type"))) {
+                sendError(res, 415, "Content-Type must be application/json");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
         if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
         if (!known) {
             sendError(res, 403, "origin not allowed");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "http/body.hpp"
+#include "http/connection.hpp"
 #include "http/context.hpp"
 #include "http/gate.hpp"
 
@@ -17,25 +18,30 @@ namespace tessam::http {
 // A route handler answers with a JSON value (status 200) or throws ApiError.
 using Handler = std::function<json(const httplib::Request&, Context&)>;
 
+// Most requests take a place at the gate; those that spend their time in a password hash wait in
+// the hash queue instead, so that a crowd of sign-ins does not hold every place from cheap reads.
+enum class Admission { Gate, HashQueue };
+
 class Router {
 public:
     Router(httplib::Server& server, Context& ctx, Gate& gate)
         : server_(server), ctx_(ctx), gate_(gate) {}
     void get(const std::string& pattern, Handler h);
-    void post(const std::string& pattern, Handler h);
+    void post(const std::string& pattern, Handler h, Admission admission = Admission::Gate);
     void put(const std::string& pattern, Handler h);
     // A fixed HTML page of the stand-in's public site, sent as-is under a policy that lets it load
     // nothing and run nothing.
     void page(const std::string& path, std::string html);
 
 private:
-    httplib::Server::Handler wrap(Handler h);
+    httplib::Server::Handler wrap(Handler h, Admission admission = Admission::Gate);
     httplib::Server& server_;
     Context& ctx_;
     Gate& gate_;
 };
 
 void sendError(httplib::Response& res, int status, const std::string& detail);
+void sendError(httplib::Response& res, const ApiError& e);
 
 class Gateway {
 public:
@@ -56,7 +62,7 @@ private:
     enum class Phase { Idle, Serving };
     std::unique_ptr<Context> ctx_;
     Gate gate_;
-    httplib::Server server_;
+    LimitedServer server_;
     std::mutex phaseMutex_;
     Phase phase_ = Phase::Idle;
     bool stopRequested_ = false;

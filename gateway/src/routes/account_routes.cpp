@@ -2,9 +2,33 @@
 #include "routes/routes.hpp"
 #include "services/accounts.hpp"
 
+#include <algorithm>
+#include <cctype>
+
 namespace tessam::routes {
 
 namespace {
+// Event data is a handful of fields; anything near this is no usage event.
+constexpr std::size_t kMaxEventDataBytes = 16 * 1024;
+
+std::string lowerCase(std::string text) {
+    for (auto& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Refuses an attempt while the account or the client must still wait after failures; the
+// password is not even looked at then, so waiting out the delay is the only way on.
+void refuseWhileThrottled(http::Context& ctx, const std::string& account,
+                          const std::string& client) {
+    const auto now = ctx.clock.nowMs();
+    const auto wait = std::max(ctx.accountFailures.waitMs(account, now),
+                               ctx.clientFailures.waitMs(client, now));
+    if (wait > 0)
+        throw http::tooManyRequests("too many failed sign-ins; try again later",
+                                    static_cast<long>((wait + 999) / 1000));
+}
+
 json signedInJson(const services::SignedIn& s) {
     return {{"access_token", s.accessToken},
             {"token_type", "bearer"},
@@ -44,14 +68,24 @@ void registerAccountRoutes(http::Router& r) {
         reg.language = http::optString(body, "language").value_or("");
         reg.referralCode = http::optString(body, "referral_code");
         return signedInJson(unwrap(services::registerAccount(ctx.env(), reg)));
-    });
+    }, http::Admission::HashQueue);
 
     r.post("/api/v1/auth/login", [](const httplib::Request& req, http::Context& ctx) {
         const json body = http::parseObject(req.body);
-        return signedInJson(
-            unwrap(services::signIn(ctx.env(), http::requireNonBlank(body, "account"),
-                                    http::requireString(body, "password"))));
-    });
+        const auto account = http::requireNonBlank(body, "account");
+        const auto password = http::requireString(body, "password");
+        const auto accountKey = lowerCase(account);
+        refuseWhileThrottled(ctx, accountKey, req.remote_addr);
+        auto signedIn = services::signIn(ctx.env(), account, password);
+        if (!signedIn && signedIn.error().fault == services::Fault::Unauthenticated) {
+            const auto now = ctx.clock.nowMs();
+            ctx.accountFailures.failed(accountKey, now);
+            ctx.clientFailures.failed(req.remote_addr, now);
+        } else if (signedIn) {
+            ctx.accountFailures.succeeded(accountKey);
+        }
+        return signedInJson(unwrap(std::move(signedIn)));
+    }, http::Admission::HashQueue);
 
     r.get("/api/v1/auth/me", [](const httplib::Request& req, http::Context& ctx) {
         const auto me = unwrap(services::describeMe(ctx.env(), requireUser(req, ctx)));
@@ -74,10 +108,14 @@ void registerAccountRoutes(http::Router& r) {
         json data = body.contains("event_data") ? body["event_data"] : json();
         if (!data.is_null() && !data.is_object())
             throw http::unprocessable("field 'event_data' must be an object or null");
+        std::optional<std::string> dataText;
+        if (!data.is_null()) dataText = data.dump();
+        if (dataText && dataText->size() > kMaxEventDataBytes)
+            throw http::ApiError(413, "field 'event_data' must be at most " +
+                                          std::to_string(kMaxEventDataBytes) + " bytes");
         const auto user = lenientUser(req, ctx);
         return done(
-            services::recordFunnelEvent(ctx.env(), session, type, locale,
-                                        data.is_null() ? std::nullopt : std::optional(data.dump()),
+            services::recordFunnelEvent(ctx.env(), session, type, locale, dataText,
                                         user ? std::optional(user->id) : std::nullopt));
     });
 

@@ -48,7 +48,12 @@ Result<SignedIn> signIn(const Env& env, const std::string& account, const std::s
             auto r = env.db.read();
             found = store::AccountStore(*r).credentials(account);
         }
-        if (!found || !auth::checkPassword(password, found->passwordHash))
+        if (!found) {
+            // The same work as for a real account, so the answer's time tells nothing either.
+            auth::checkDummyPassword(password);
+            return unauthenticated("Incorrect account or password");
+        }
+        if (!auth::checkPassword(password, found->passwordHash))
             return unauthenticated("Incorrect account or password");
         return SignedIn{issueToken(env, found->id, found->role), found->role, found->id};
     });

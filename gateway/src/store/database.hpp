@@ -18,6 +18,11 @@
 
 namespace tessam::store {
 
+// A database file holds the token signing secret: it and its -wal and -shm files are made
+// readable by their owner only (0600). An existing file that others can read is closed to them when
+// it is ours, and refused with a StoreError when it is not.
+void keepDatabasePrivate(const std::string& path);
+
 class Database {
 public:
     // path is a file name or ":memory:".
@@ -81,6 +86,8 @@ public:
 
 private:
     void giveBack(std::unique_ptr<Connection> c);
+    // Log size and checkpoints, on every connection to a file.
+    void configure(Connection& c) const;
     std::string uri_;
     bool inMemory_ = false;
     std::size_t maxConnections_;

@@ -32,6 +32,33 @@ Connection::~Connection() {
     sqlite3_close(db_);
 }
 
+int Connection::settle() {
+    int reset = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
+        if (sqlite3_stmt_busy(st)) {
+            sqlite3_reset(st);
+            ++reset;
+        }
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return reset;
+}
+
+namespace {
+int afterCommit(void* self, sqlite3* db, const char* name, int pages) {
+    const auto& policy = *static_cast<const Connection::CheckpointPolicy*>(self);
+    if (pages >= policy.fullPages)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    else if (pages >= policy.passivePages)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK; // a checkpoint that could not finish is tried again after the next commit
+}
+} // namespace
+
+void Connection::checkpointAfter(int passivePages, int fullPages) {
+    checkpoint_ = {passivePages, fullPages};
+    sqlite3_wal_hook(db_, afterCommit, &checkpoint_);
+}
+
 Statement Connection::prepare(std::string_view sql) {
     auto it = cache_.find(std::string(sql));
     if (it != cache_.end() && !it->second.inUse) {

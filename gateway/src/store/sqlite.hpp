@@ -39,6 +39,13 @@ public:
     std::int64_t lastInsertId() const;
     int changes() const;
     std::size_t cachedStatements() const { return cache_.size(); }
+    // Brings the connection back to rest before it is lent again: a statement left stepped keeps
+    // a read snapshot open, and a snapshot that never ends keeps the log from ever being written
+    // back and restarted. Answers how many statements had to be reset.
+    int settle();
+    // Log pages after which a commit writes the log back without waiting for readers, and after
+    // which it also waits for them so the log can start over and shrink to its size limit.
+    void checkpointAfter(int passivePages, int fullPages);
 
 private:
     friend class Statement;
@@ -48,6 +55,13 @@ private:
     };
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, Cached> cache_;
+public:
+    struct CheckpointPolicy {
+        int passivePages = 0, fullPages = 0;
+    };
+
+private:
+    CheckpointPolicy checkpoint_;
 };
 
 class Statement {

@@ -167,6 +167,15 @@ describe("gatewayRequest: failure statuses", () => {
     ["empty body", { status: 500, body: "" }, "Gateway 500: "],
     ["unreadable body", { status: 500, unreadable: true }, "Gateway 500: Unknown error"],
     ["403 is not an expiry", { status: 403, body: '{"detail":"Forbidden"}' }, "Gateway 403: Forbidden"],
+    // A redirect that reaches the caller is no answer: a moved gateway must not pass for success.
+    ["302 redirect", { status: 302, body: "" }, "Gateway 302: "],
+    ["307 temporary redirect", { status: 307, body: "" }, "Gateway 307: "],
+    ["300 choices", { status: 300, body: '{"detail":"Choose"}' }, "Gateway 300: Choose"],
+    [
+      "429 slowed down",
+      { status: 429, body: '{"detail":"too many failed sign-ins"}' },
+      "Gateway 429: too many failed sign-ins",
+    ],
   ])("%s", async (_name, reply, message) => {
     installFakeFetch(reply);
     const error = await failureOf(gatewayRequest("/x"));

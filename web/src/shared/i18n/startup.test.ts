@@ -31,6 +31,21 @@ describe("system language", () => {
     expect(i18n.matchSystemLanguage()).toBe(matched);
   });
 
+  it.each([
+    // A prefix counts as a whole language subtag: Catalan is not Spanish, Swiss German is not
+    // Swahili, Filipino is not Finnish.
+    ["ca-ES", "en"],
+    ["gsw-CH", "en"],
+    ["fil-PH", "en"],
+    ["arn-CL", "en"],
+    ["ukr", "en"],
+    ["fi-FI", "fi"],
+    ["uk", "uk"],
+  ])("tag %s is detected as %s", async (tag, detected) => {
+    const i18n = await onSystem(tag);
+    expect(i18n.detectLanguage()).toBe(detected);
+  });
+
   it("counts an unreadable tag as English", async () => {
     vi.spyOn(navigator, "language", "get").mockImplementation(() => {
       throw new Error("denied");

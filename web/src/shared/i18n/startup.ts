@@ -11,7 +11,8 @@ function systemLanguageTag(): string {
 export function detectLanguage(): string {
   try {
     const tag = systemLanguageTag();
-    return SYSTEM_PREFIXES.find((prefix) => tag.startsWith(prefix)) ?? "en";
+    // The prefix must be the tag's whole first subtag: "fil" is Filipino, not Finnish.
+    return SYSTEM_PREFIXES.find((prefix) => tag === prefix || tag.startsWith(`${prefix}-`)) ?? "en";
   } catch {
     return "en";
   }

@@ -67,6 +67,24 @@ describe("translate", () => {
     expect(i18n.translate("langsel_title")).toBe(en.langsel_title);
   });
 
+  it("falls back to English for a key a loaded dictionary holds as empty text", async () => {
+    vi.resetModules();
+    vi.doMock("./dictionaries", async (importOriginal) => {
+      const actual = await importOriginal<typeof import("./dictionaries")>();
+      return {
+        ...actual,
+        fetchLanguageResources: async (code: string) => {
+          const loaded = await actual.fetchLanguageResources(code);
+          return { ...loaded, dictionary: { ...loaded.dictionary, langsel_title: "" } };
+        },
+      };
+    });
+    const i18n = await import("./index");
+    await i18n.setLanguage("ja");
+    expect(i18n.currentLanguage()).toBe("ja");
+    expect(i18n.translate("langsel_title")).toBe(en.langsel_title);
+  });
+
   it("shows English when a language's resource cannot load, while keeping the language", async () => {
     const i18n = await withFailingLoad(["de"]);
     await i18n.setLanguage("de");
