@@ -174,4 +174,33 @@ describe("home view with the globe", () => {
     expect(await page.evaluate(() => document.body.style.cursor)).toBe("default");
     await page.close();
   }, 300_000);
+
+  test("the mounted globe picks the country whose outline holds the point", async () => {
+    const { page, errors } = await openHome("authed=1");
+    const pick = (lat: number, lng: number) =>
+      page.evaluate(
+        ([la, ln]) =>
+          (
+            window as unknown as {
+              __TESSAM_GLOBE__: { countryAt(lat: number, lng: number): { iso2: string } | null };
+            }
+          ).__TESSAM_GLOBE__.countryAt(la, ln)?.iso2 ?? null,
+        [lat, lng] as const,
+      );
+    const places: [string, number, number, string][] = [
+      ["Moscow", 55.75, 37.62, "RU"],
+      ["St Petersburg", 59.94, 30.32, "RU"],
+      ["Vladivostok", 43.12, 131.89, "RU"],
+      ["Singapore", 1.35, 103.82, "SG"],
+      ["Valletta", 35.9, 14.51, "MT"],
+      ["Malé", 4.18, 73.51, "MV"],
+      ["Kiritimati", 1.87, -157.4, "KI"],
+      ["Lakeba", -18.2, -178.8, "FJ"],
+    ];
+    const got: string[] = [];
+    for (const [place, lat, lng] of places) got.push(`${place} ${await pick(lat, lng)}`);
+    expect(got).toEqual(places.map(([place, , , iso2]) => `${place} ${iso2}`));
+    expect(errors).toEqual([]);
+    await page.close();
+  }, 120_000);
 });
