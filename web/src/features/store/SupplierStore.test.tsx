@@ -173,7 +173,11 @@ describe("supplier store: creating", () => {
       "POST /stores": json({
         id: 5,
         name: "Imported Store",
-        description: JSON.stringify({ companyIntro: "Recorded https://lumen.example; not fetched" }),
+        description: JSON.stringify({
+          companyIntro: "Recorded https://lumen.example; not fetched",
+          importUrl: "https://lumen.example",
+          importNote: "address recorded",
+        }),
       }),
     });
     open();
@@ -191,6 +195,12 @@ describe("supplier store: creating", () => {
     expect(screen.getByLabelText(tr("store_ph_intro"))).toHaveValue(
       "Recorded https://lumen.example; not fetched",
     );
+
+    // A later save keeps what the service recorded beside the form.
+    press(new RegExp(tr("store_save_btn")));
+    await flush();
+    const saved = JSON.parse(gw.body(gw.calls("PUT /stores/5")[0]).description);
+    expect(saved).toMatchObject({ importUrl: "https://lumen.example", importNote: "address recorded" });
   });
 
   it("a failed import keeps the screen with its error", async () => {

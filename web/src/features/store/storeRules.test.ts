@@ -8,6 +8,7 @@ import {
   numberInput,
   numberShown,
   productChip,
+  readDescription,
   toProductForm,
   withDescription,
 } from "./storeRules";
@@ -33,12 +34,22 @@ describe("store description", () => {
     expect(withDescription(emptyStoreForm(), description)).toEqual({ ...emptyStoreForm(), ...expected });
   });
 
-  it("sends the whole form, plus the address of an imported site", () => {
+  it("sends the whole form over the members it does not show, which survive a round trip", () => {
     const form = { ...emptyStoreForm(), name: "Lumen" };
     expect(JSON.parse(descriptionOf(form))).toEqual(form);
-    expect(JSON.parse(descriptionOf(form, "https://lumen.example"))).toEqual({
-      ...form,
+    const stored = JSON.stringify({
       importUrl: "https://lumen.example",
+      importNote: "recorded",
+      faq: "MOQ 5",
+    });
+    const read = readDescription(emptyStoreForm(), stored);
+    expect(read.extras).toEqual({ importUrl: "https://lumen.example", importNote: "recorded" });
+    expect(JSON.parse(descriptionOf({ ...read.form, name: "Lumen" }, read.extras))).toEqual({
+      ...emptyStoreForm(),
+      name: "Lumen",
+      faq: "MOQ 5",
+      importUrl: "https://lumen.example",
+      importNote: "recorded",
     });
   });
 });

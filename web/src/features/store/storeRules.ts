@@ -23,31 +23,46 @@ export function emptyStoreForm(): StoreForm {
   return Object.fromEntries(STORE_FIELDS.map((field) => [field, ""])) as StoreForm;
 }
 
+/** A stored description read back: the form's fields, and the members the form does not show. */
+export interface ReadDescription {
+  form: StoreForm;
+  /** Kept and sent back on save, so what the service or another client wrote there is not lost. */
+  extras: Record<string, unknown>;
+}
+
 /**
- * The stored description laid over the form. Only the form's own fields are taken, and only as
- * text: a description written elsewhere must not put other values into the inputs.
+ * The stored description laid over the form. The form's fields are taken only as text, so a
+ * description written elsewhere cannot put other values into the inputs; anything else is kept
+ * apart. A description that is not a JSON object changes nothing.
  */
-export function withDescription(form: StoreForm, description: string | null | undefined): StoreForm {
-  if (!description) return form;
+export function readDescription(form: StoreForm, description: string | null | undefined): ReadDescription {
+  const unchanged = { form, extras: {} };
+  if (!description) return unchanged;
   let parsed: unknown;
   try {
     parsed = JSON.parse(description);
   } catch {
-    return form;
+    return unchanged;
   }
-  if (parsed === null || typeof parsed !== "object" || Array.isArray(parsed)) return form;
+  if (parsed === null || typeof parsed !== "object" || Array.isArray(parsed)) return unchanged;
   const next = { ...form };
-  for (const field of STORE_FIELDS) {
-    const value = (parsed as Record<string, unknown>)[field];
-    if (typeof value === "string") next[field] = value;
-    else if (typeof value === "number" || typeof value === "boolean") next[field] = String(value);
+  const extras: Record<string, unknown> = {};
+  for (const [member, value] of Object.entries(parsed as Record<string, unknown>)) {
+    if (!(STORE_FIELDS as readonly string[]).includes(member)) extras[member] = value;
+    else if (typeof value === "string") next[member as StoreField] = value;
+    else if (typeof value === "number" || typeof value === "boolean")
+      next[member as StoreField] = String(value);
   }
-  return next;
+  return { form: next, extras };
 }
 
-/** The description sent to the service: the whole form, plus the address of an imported site. */
-export function descriptionOf(form: StoreForm, importUrl?: string): string {
-  return JSON.stringify(importUrl === undefined ? form : { ...form, importUrl });
+export function withDescription(form: StoreForm, description: string | null | undefined): StoreForm {
+  return readDescription(form, description).form;
+}
+
+/** The description sent to the service: the kept members, then the whole form over them. */
+export function descriptionOf(form: StoreForm, extras: Record<string, unknown> = {}): string {
+  return JSON.stringify({ ...extras, ...form });
 }
 
 export const DEFAULT_STORE_NAME = "My Store";

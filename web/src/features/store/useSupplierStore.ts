@@ -23,7 +23,7 @@ import {
   initialProductForm,
   meansNoStore,
   toProductForm,
-  withDescription,
+  readDescription,
   type EditorProductForm,
   type StoreForm,
 } from "./storeRules";
@@ -70,6 +70,12 @@ export function useSupplierStore(t: Translate, signedIn: boolean) {
   const [store, setStore] = useState<Store | null>(null);
   const [products, setProducts] = useState<ProductSummary[]>([]);
   const [form, setForm] = useState<StoreForm>(emptyStoreForm);
+  const [extras, setExtras] = useState<Record<string, unknown>>({});
+  // Answers land after the user may have typed: lay them over the form as it is by then.
+  const takeDescription = useCallback((description: string | undefined) => {
+    setForm((current) => readDescription(current, description).form);
+    setExtras(readDescription(emptyStoreForm(), description).extras);
+  }, []);
   const [productForm, setProductForm] = useState<EditorProductForm>(initialProductForm);
   const [productEditorOpen, setProductEditorOpen] = useState(false);
 
@@ -116,7 +122,7 @@ export function useSupplierStore(t: Translate, signedIn: boolean) {
           return;
         }
         setStore(outcome.store);
-        setForm((current) => withDescription(current, outcome.store.description));
+        takeDescription(outcome.store.description);
         if (outcome.kind === "store") setProducts(outcome.products);
         else setError(errorText(outcome.error) || t("store_load_failed"));
         setMode("manual");
@@ -124,7 +130,7 @@ export function useSupplierStore(t: Translate, signedIn: boolean) {
       onError: (failure) => setError(errorText(failure) || t("store_load_failed")),
       onSettled: () => setLoading(false),
     });
-  }, [runEntry, t]);
+  }, [runEntry, t, takeDescription]);
 
   // A retry shows the loading placeholder again; the first load starts with it shown.
   const load = useCallback(() => {
@@ -141,7 +147,10 @@ export function useSupplierStore(t: Translate, signedIn: boolean) {
 
   const createWith = (kind: "ai" | "import") => {
     const name = kind === "import" ? IMPORTED_STORE_NAME : form.name.trim() || DEFAULT_STORE_NAME;
-    const description = kind === "import" ? descriptionOf(form, importUrl.trim()) : descriptionOf(form);
+    const description =
+      kind === "import"
+        ? descriptionOf(form, { ...extras, importUrl: importUrl.trim() })
+        : descriptionOf(form, extras);
     setBusy(true);
     setError(null);
     create.mutate(
@@ -150,7 +159,7 @@ export function useSupplierStore(t: Translate, signedIn: boolean) {
         onSuccess: (created) => {
           setStore(created);
           // The service may say what it did with the address in the description; show it.
-          setForm((current) => withDescription(current, created?.description));
+          takeDescription(created?.description);
           setProducts([]);
           setMode("manual");
         },
@@ -170,7 +179,7 @@ export function useSupplierStore(t: Translate, signedIn: boolean) {
     setBusy(true);
     setError(null);
     save.mutate(
-      { id: store.id, name: storeName(), description: descriptionOf(form) },
+      { id: store.id, name: storeName(), description: descriptionOf(form, extras) },
       {
         onSuccess: (saved) => setStore(saved),
         onError: (failure) => setError(errorText(failure) || t("store_save_failed")),
@@ -185,7 +194,7 @@ export function useSupplierStore(t: Translate, signedIn: boolean) {
     setError(null);
     setSuccess(null);
     publish.mutate(
-      { id: store.id, name: storeName(), description: descriptionOf(form) },
+      { id: store.id, name: storeName(), description: descriptionOf(form, extras) },
       {
         onSuccess: ({ saved, saveError, published }) => {
           if (saveError) setError(errorText(saveError) || t("store_save_failed"));
