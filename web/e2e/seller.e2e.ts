@@ -202,6 +202,40 @@ describe("the seller's side", () => {
     expect(buyer.pageErrors).toEqual([]);
   }, 300_000);
 
+  test("a store imported by web address shows what the gateway answers", async () => {
+    const token = await e2e.signUp(account("seller", "Harbour Textiles"));
+    const { page, pageErrors } = await openAs(token, "seller");
+    const store = await go(page, "store");
+    await store.locator("[data-mode='choose']").waitFor();
+    await store.getByRole("button", { name: new RegExp(EN.store_import_website_title) }).click();
+    const importButton = store.getByRole("button", { name: `🤖 ${EN.store_import_btn}` });
+    expect(await importButton.isDisabled()).toBe(true);
+    await store.getByLabel(EN.store_import_url_title).fill("https://harbour-textiles.example");
+    await importButton.click();
+    await store.locator("[data-mode='manual']").waitFor({ timeout: 30_000 });
+
+    const saved = await api<{ name: string; description: string }>("GET", "/stores/me", token);
+    expect(saved.name).toBe("Imported Store");
+    const description = JSON.parse(saved.description) as Record<string, string>;
+    expect(description.importUrl).toBe("https://harbour-textiles.example");
+    // Whatever the gateway says about the address in the introduction is what the editor shows.
+    expect(await store.getByLabel(EN.store_ph_intro).inputValue()).toBe(description.companyIntro ?? "");
+    await page.screenshot({ path: artifactPath("store-import.png") });
+
+    // Saving the editor keeps the recorded address beside the form.
+    await store.getByLabel(EN.store_ph_faq).fill("Samples in 7 days.");
+    await store.getByRole("button", { name: `💾 ${EN.store_save_btn}` }).click();
+    await expect
+      .poll(
+        async () => JSON.parse((await api<{ description: string }>("GET", "/stores/me", token)).description),
+        {
+          timeout: 30_000,
+        },
+      )
+      .toMatchObject({ faq: "Samples in 7 days.", importUrl: "https://harbour-textiles.example" });
+    expect(pageErrors).toEqual([]);
+  }, 120_000);
+
   test("find customers returns cards and keeps its history across a reload", async () => {
     const token = await e2e.signUp(account("seller", "Lumen Lighting"));
     const { page, pageErrors } = await openAs(token, "seller");
