@@ -62,10 +62,13 @@ TEST(LegacyDatabase, OpensWithItsRecordsAndDataIntact) {
         EXPECT_EQ(board.status, 200);
     }
     tessam::store::Connection c(settings.dbPath);
-    // Nothing was applied again: the two records are the ones that build wrote.
-    EXPECT_EQ(
-        rows(c, "SELECT version || ':' || applied_at FROM schema_migrations ORDER BY version"),
-        (std::vector<std::string>{"1:1797176333", "2:1797176333"}));
+    // Nothing was applied again: the two records are the ones that build wrote; later
+    // migrations come after them.
+    auto applied =
+        rows(c, "SELECT version || ':' || applied_at FROM schema_migrations ORDER BY version");
+    ASSERT_GE(applied.size(), 2u);
+    applied.resize(2);
+    EXPECT_EQ(applied, (std::vector<std::string>{"1:1797176333", "2:1797176333"}));
     EXPECT_EQ(rows(c, "SELECT COUNT(*) FROM sellers"), (std::vector<std::string>{"61"}));
     EXPECT_EQ(rows(c, "SELECT COUNT(*) FROM buyers"), (std::vector<std::string>{"400"}));
 }
@@ -92,7 +95,11 @@ TEST(LegacyDatabase, AFreshSeedIsTheMarketThoseDatabasesHold) {
         ASSERT_FALSE(expected.empty()) << select;
         EXPECT_EQ(rows(*now, select), expected) << select;
     }
-    // The schema is the same table for table, column for column.
+    // Migrated, the old database has the same schema table for table, column for column.
+    {
+        tessam::store::Database old(legacyPath);
+        tessam::store::migrate(old, tessam::services::migrations());
+    }
     const char* schema = "SELECT name || ':' || sql FROM sqlite_master WHERE name NOT LIKE "
                          "'sqlite_%' ORDER BY name";
     EXPECT_EQ(rows(*now, schema), rows(legacy, schema));

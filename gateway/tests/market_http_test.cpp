@@ -361,7 +361,9 @@ TEST(MarketHttp, HumanStepsActOnTheNegotiation) {
     for (const char* f :
          {"company_name", "contact_name", "contact_phone", "contact_email", "wechat_id"})
         EXPECT_TRUE(reveal.body[f].is_string()) << f;
-    EXPECT_EQ(gw.get("/api/v1/negotiations", token).body["nodes"][0]["unlocked"], true);
+    const auto nodes = gw.get("/api/v1/negotiations", token).body["nodes"];
+    for (const auto& n : nodes)
+        EXPECT_EQ(n["unlocked"], n["id"] == id) << n["id"];
 
     auto request =
         gw.post("/api/v1/negotiations/" + id + "/human-confirm/request", json::object(), token);
@@ -381,7 +383,8 @@ TEST(MarketHttp, HumanStepsActOnTheNegotiation) {
                       {{"action", "maybe"}}, token)
                   .status,
               422);
-    gw.ctx().clock.advance(61'000);
+    // The simulated counterpart answers within two minutes.
+    gw.ctx().clock.advance(120'000);
     auto detail = gw.get("/api/v1/negotiations/" + numeric, token);
     EXPECT_EQ(detail.body["human_confirmation"]["status"], "confirmed");
 

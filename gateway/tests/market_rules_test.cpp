@@ -2,6 +2,7 @@
 #include "market/negotiation.hpp"
 #include "market/preference.hpp"
 #include "market/quotes.hpp"
+#include "market/random.hpp"
 #include "market/report.hpp"
 
 #include <algorithm>
@@ -446,16 +447,17 @@ TEST(Report, AdvisorReadsTheQuotesAtHand) {
 namespace {
 NegotiationPlan planWith(std::uint64_t seed) {
     NegotiationPlan p;
-    p.startedAtMs = 0;
-    p.openingPrice = 100;
-    p.targetPrice = 88;
+    p.beganAtMs = 0;
+    p.seller = {100, 80 + 17 * unit(seed, 1), 1.5 + 3 * unit(seed, 2)};
+    p.buyer = {88, 88 * (1.04 + 0.08 * unit(seed, 3)), 3};
     p.maxRounds = 5;
     p.seed = seed;
-    p.zh = false;
-    p.productTitle = "laptop";
-    p.quantity = 10;
+    // One counterpart in five has no AI to answer with.
+    if (unit(seed, 4) < 0.2) p.stallReason = "no_key";
     return p;
 }
+const Wording kLaptop{"en", "laptop", "CNY", 10};
+constexpr std::int64_t kLong = 3'600'000;
 } // namespace
 
 TEST(Negotiation, ProgressesThroughStagesWithTime) {
@@ -463,39 +465,49 @@ TEST(Negotiation, ProgressesThroughStagesWithTime) {
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
         const auto plan = planWith(seed);
         EXPECT_EQ(negotiationAt(plan, kScanMs - 1).stage, "scanning");
-        const auto first = negotiationAt(plan, kScanMs);
+        const auto first = negotiationAt(plan, kScanMs, &kLaptop);
         EXPECT_EQ(first.round, 1);
-        EXPECT_EQ(first.messages.size(), 2u);
-        EXPECT_EQ(first.messages[0].senderRole, "buyer_agent");
-        EXPECT_EQ(first.messages[1].senderRole, "seller_agent");
+        ASSERT_EQ(first.messages.size(), 1u);
+        EXPECT_EQ(first.messages[0].senderRole, "buyer");
 
-        const auto end = negotiationAt(plan, kScanMs + 10 * kRoundMs);
-        const auto later = negotiationAt(plan, kScanMs + 100 * kRoundMs);
+        const auto end = negotiationAt(plan, kLong, &kLaptop);
+        const auto later = negotiationAt(plan, 100 * kLong, &kLaptop);
         // A settled negotiation stays as it settled.
         EXPECT_EQ(end.stage, later.stage);
         EXPECT_EQ(end.currentPrice, later.currentPrice);
+        EXPECT_EQ(end.messages.size(), later.messages.size());
         EXPECT_LE(end.round, plan.maxRounds);
-        EXPECT_EQ(end.messages.size(), static_cast<std::size_t>(end.round) * 2);
-        EXPECT_LE(end.currentPrice, plan.openingPrice);
+        EXPECT_LE(end.currentPrice, plan.seller.opening);
         if (end.stage == "locked") {
             ++locked;
             EXPECT_TRUE(end.settledAtMs);
             EXPECT_TRUE(end.terminatedReason.empty());
+            EXPECT_EQ(end.messages.back().senderRole, "system");
         } else if (end.stage == "terminated") {
             ++terminated;
-            EXPECT_EQ(end.round, plan.maxRounds);
             EXPECT_FALSE(end.terminatedReason.empty());
+            if (end.terminatedReason != "timeout") {
+                EXPECT_EQ(end.round, plan.maxRounds);
+            }
         } else {
             ++stalled;
             EXPECT_EQ(end.stage, "combat");
-            EXPECT_FALSE(end.stallReason.empty());
+            EXPECT_EQ(end.stallReason, "no_key");
+            EXPECT_EQ(end.round, 1);
         }
-        // Rounds never go backwards.
+        // The outcome known at the start is the one the clock reaches.
+        const auto o = outcomeOf(plan);
+        EXPECT_EQ(o.stage, end.stage == "combat" ? "" : end.stage);
+        EXPECT_EQ(o.settlesAtMs, end.settledAtMs);
+        // Rounds never go backwards, and messages only ever add up.
         int last = 0;
-        for (std::int64_t t = 0; t < kScanMs + 8 * kRoundMs; t += kRoundMs / 2) {
-            const auto s = negotiationAt(plan, t);
+        std::size_t said = 0;
+        for (std::int64_t t = 0; t < 600'000; t += 2'500) {
+            const auto s = negotiationAt(plan, t, &kLaptop);
             EXPECT_GE(s.round, last);
+            EXPECT_GE(s.messages.size(), said);
             last = s.round;
+            said = s.messages.size();
         }
     }
     EXPECT_GT(locked, 0);
@@ -503,14 +515,21 @@ TEST(Negotiation, ProgressesThroughStagesWithTime) {
     EXPECT_GT(stalled, 0);
 }
 
-TEST(Negotiation, WritesInTheBuyersLanguage) {
+TEST(Negotiation, WritesInTheReadersLanguage) {
     auto plan = planWith(3);
-    plan.zh = true;
-    plan.productTitle = "笔记本电脑";
-    const auto s = negotiationAt(plan, kScanMs);
-    ASSERT_FALSE(s.messages.empty());
+    plan.stallReason.clear();
+    const Wording zh{"zh", "笔记本电脑", "CNY", 10};
+    const auto s = negotiationAt(plan, kLong, &zh);
+    ASSERT_GE(s.messages.size(), 2u);
     EXPECT_NE(s.messages[0].content.find("笔记本电脑"), std::string::npos);
-    EXPECT_NE(s.messages[0].content.find("第 1 轮"), std::string::npos);
+    const auto en = negotiationAt(plan, kLong, &kLaptop);
+    ASSERT_EQ(en.messages.size(), s.messages.size());
+    EXPECT_NE(en.messages[0].content.find("laptop"), std::string::npos);
+    // The same negotiation, only its words differ.
+    for (std::size_t i = 0; i < s.messages.size(); ++i) {
+        EXPECT_EQ(s.messages[i].atMs, en.messages[i].atMs);
+        EXPECT_EQ(s.messages[i].senderRole, en.messages[i].senderRole);
+    }
 }
 
 TEST(Preference, ChoicesCalibrateTheStatedStance) {

@@ -7,6 +7,7 @@
 #include "services/negotiations.hpp"
 #include "services/vision.hpp"
 
+#include <charconv>
 #include <cmath>
 
 namespace tessam::routes {
@@ -50,6 +51,9 @@ json boardJson(const services::Board& b) {
                                {"label", c.label},
                                {"status", c.status}});
     return {{"nodes", nodes},
+            {"total", b.total},
+            {"page", b.page},
+            {"page_size", b.pageSize},
             {"cascade_state",
              {{"total_scanned", b.cascade.totalScanned},
               {"filtered_by_vector", b.cascade.filteredByVector},
@@ -188,6 +192,21 @@ json imageJson(const services::ImageMatches& m) {
             {"compute", {{"engine", "png-text"}, {"ms", m.computeMs}}}};
 }
 
+services::LanguageHints languageHints(const httplib::Request& req) {
+    return {req.get_param_value("lang"), req.get_header_value("Accept-Language")};
+}
+
+int queryNumber(const httplib::Request& req, const char* name, int fallback, int lo, int hi) {
+    if (!req.has_param(name)) return fallback;
+    const auto text = req.get_param_value(name);
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi)
+        throw http::unprocessable("query '" + std::string(name) + "' must be a whole number from " +
+                                  std::to_string(lo) + " to " + std::to_string(hi));
+    return v;
+}
+
 std::int64_t negotiationPathId(const std::string& text) {
     auto id = services::negotiationIdFrom(text);
     if (!id) throw http::notFound("Negotiation not found");
@@ -235,7 +254,12 @@ void registerNegotiationRoutes(http::Router& r) {
     });
 
     r.get("/api/v1/negotiations", [](const httplib::Request& req, http::Context& ctx) {
-        return boardJson(unwrap(services::negotiationBoard(ctx.env(), requireUser(req, ctx))));
+        const auto user = requireUser(req, ctx);
+        const int page = queryNumber(req, "page", 1, 1, 1'000'000);
+        const int size =
+            queryNumber(req, "page_size", services::kBoardPageSize, 1, services::kBoardPageSizeMax);
+        return boardJson(
+            unwrap(services::negotiationBoard(ctx.env(), user, languageHints(req), page, size)));
     });
     r.get("/api/v1/negotiations/my-deals", [](const httplib::Request& req, http::Context& ctx) {
         return myDealsJson(unwrap(services::myDeals(ctx.env(), requireUser(req, ctx))));
@@ -256,8 +280,8 @@ void registerNegotiationRoutes(http::Router& r) {
     });
     r.get(R"(/api/v1/negotiations/([^/]+))", [](const httplib::Request& req, http::Context& ctx) {
         const auto user = requireUser(req, ctx);
-        return detailJson(unwrap(
-            services::negotiationDetail(ctx.env(), user, negotiationPathId(req.matches[1]))));
+        return detailJson(unwrap(services::negotiationDetail(
+            ctx.env(), user, negotiationPathId(req.matches[1]), languageHints(req))));
     });
     r.post(R"(/api/v1/negotiations/([^/]+)/messages)",
            [](const httplib::Request& req, http::Context& ctx) {
@@ -274,7 +298,7 @@ void registerNegotiationRoutes(http::Router& r) {
                const auto user = requireUser(req, ctx);
                http::parseObject(req.body);
                return confirmationJson(unwrap(services::requestHumanConfirmation(
-                   ctx.env(), user, negotiationPathId(req.matches[1]))));
+                   ctx.env(), user, negotiationPathId(req.matches[1]), languageHints(req))));
            });
     r.post(R"(/api/v1/negotiations/([^/]+)/human-confirm/respond)",
            [](const httplib::Request& req, http::Context& ctx) {
@@ -316,8 +340,17 @@ void registerNegotiationRoutes(http::Router& r) {
             throw http::unprocessable("fields 'quantity' and 'unit_price' must not be negative");
         c.currency = http::optString(body, "currency").value_or("CNY");
         c.paymentTerms = http::requireNonBlank(body, "payment_terms");
-        const auto contractId = unwrap(services::createContract(ctx.env(), user, c));
-        return json{{"id", contractId}, {"negotiation_id", c.negotiationId}, {"status", "draft"}};
+        const auto made = unwrap(services::createContract(ctx.env(), user, c));
+        return json{{"id", made.id},
+                    {"negotiation_id", nodeId(made.negotiationId)},
+                    {"status", made.status},
+                    {"kind", made.kind},
+                    {"quantity", made.quantity},
+                    {"unit_price", made.unitPrice},
+                    {"total_price", made.totalPrice},
+                    {"currency", made.currency},
+                    {"fee_rate", made.feeRate},
+                    {"fee", made.fee}};
     });
     r.post("/api/v1/ratings/negotiation", [](const httplib::Request& req, http::Context& ctx) {
         const auto user = requireUser(req, ctx);

@@ -9,6 +9,7 @@
 namespace tessam::services {
 
 Result<MyDeals> myDeals(const Env& env, const User& user) {
+    if (auto planned = planNegotiations(env, user); !planned) return planned.error();
     return guarded("my deals", [&]() -> Result<MyDeals> {
         struct Group {
             DealGroup deal;
@@ -19,7 +20,10 @@ Result<MyDeals> myDeals(const Env& env, const User& user) {
         MyDeals out;
         const auto now = env.clock.nowMs();
         auto r = env.db.read();
-        store::NegotiationStore negotiations(*r);
+        std::map<std::int64_t, std::int64_t> pendingFor;
+        for (const auto& [negotiation, n] :
+             store::NegotiationStore(*r).pendingConfirmationsOf(user.id, now))
+            pendingFor[negotiation] = n;
         for (const auto& live : liveNegotiations(*r, user, now)) {
             const auto& row = live.row;
             auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
@@ -52,8 +56,8 @@ Result<MyDeals> myDeals(const Env& env, const User& user) {
                 d.stalled++;
                 it->stallReasons[live.state.stallReason]++;
             }
-            const int pending =
-                static_cast<int>(negotiations.pendingConfirmationsFor(row.id, user.id, now));
+            const auto found = pendingFor.find(row.id);
+            const int pending = found == pendingFor.end() ? 0 : static_cast<int>(found->second);
             d.pending += pending;
             out.pending += pending;
         }

@@ -1,8 +1,11 @@
 #include "services/human_steps.hpp"
 
+#include "market/random.hpp"
 #include "services/notifications.hpp"
 #include "store/account_store.hpp"
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 
 namespace tessam::services {
@@ -15,11 +18,17 @@ std::string money(double v) {
 }
 } // namespace
 
+std::int64_t agentConfirmDelayMs(std::int64_t confirmationId) {
+    return 45'000 + static_cast<std::int64_t>(
+                        market::unit(static_cast<std::uint64_t>(confirmationId), 0xc0f) * 75'000);
+}
+
 store::ConfirmationRecord settleConfirmation(store::ConfirmationRecord c, std::int64_t now) {
     if (c.status != "pending") return c;
-    if (c.counterpartyId == 0 && now >= c.requestedAt + kAgentConfirmDelayMs) {
+    const auto answeredAt = c.requestedAt + agentConfirmDelayMs(c.id);
+    if (c.counterpartyId == 0 && now >= answeredAt && answeredAt < c.expiresAt) {
         c.status = "confirmed";
-        c.confirmedAt = c.requestedAt + kAgentConfirmDelayMs;
+        c.confirmedAt = answeredAt;
     } else if (now >= c.expiresAt) {
         c.status = "expired";
     }
@@ -32,7 +41,7 @@ HumanConfirmation confirmationOf(const store::ConfirmationRecord& c, std::int64_
 }
 
 Result<HumanConfirmation> requestHumanConfirmation(const Env& env, const User& user,
-                                                   std::int64_t id) {
+                                                   std::int64_t id, const LanguageHints& hints) {
     return guarded("request human confirmation", [&]() -> Result<HumanConfirmation> {
         auto w = env.db.write();
         const auto row = ownNegotiation(*w, user, id);
@@ -45,17 +54,30 @@ Result<HumanConfirmation> requestHumanConfirmation(const Env& env, const User& u
         const auto s = market::negotiationAt(row->plan, now);
         const bool asBuyer = row->buyerId == user.id;
         const std::int64_t counterparty = asBuyer ? row->sellerUserId.value_or(0) : row->buyerId;
+        const auto language = languageFor(*w, user, hints);
+        const auto& title = row->titleIn(language);
+        const bool settled = s.stage == "locked" || s.stage == "terminated";
         const std::string summary =
-            (row->plan.zh ? "「" + row->productTitle + "」" + std::to_string(row->quantity) +
-                                " 件，第 " + std::to_string(s.round) + " 轮，当前单价 "
-                          : row->productTitle + " × " + std::to_string(row->quantity) + ", round " +
-                                std::to_string(s.round) + ", current unit price ") +
-            money(s.currentPrice) + " " + row->currency;
+            language == "zh"
+                ? "「" + title + "」" + std::to_string(row->quantity) + " 件，第 " +
+                      std::to_string(s.round) + "/" + std::to_string(row->plan.maxRounds) +
+                      " 轮，" + (s.stage == "locked" ? "成交单价 " : "当前报价 ") +
+                      money(s.currentPrice) + " " + row->currency +
+                      (s.stage == "terminated" ? "，谈判已终止。" : "。")
+                : title + " × " + std::to_string(row->quantity) + ", round " +
+                      std::to_string(s.round) + "/" + std::to_string(row->plan.maxRounds) + ", " +
+                      (s.stage == "locked" ? "agreed unit price " : "latest ask ") +
+                      money(s.currentPrice) + " " + row->currency +
+                      (settled && s.stage == "terminated" ? ", negotiation ended." : ".");
         negotiations.addConfirmation(row->id, {0, user.id, counterparty, "pending", summary, now,
                                                std::nullopt, now + kConfirmWindowMs});
+        auto created = negotiations.latestConfirmation(row->id);
         if (counterparty != 0)
             notify(*w, counterparty, "warning", "Human confirmation requested", summary, now);
-        auto created = negotiations.latestConfirmation(row->id);
+        else
+            // The simulated counterpart's answer is known now; its notice shows when it comes.
+            notify(*w, user.id, "success", "Human confirmation confirmed", summary,
+                   now + agentConfirmDelayMs(created->id));
         w.commit();
         return confirmationOf(*created, row->id);
     });
@@ -107,15 +129,42 @@ Result<ContactCard> revealContact(const Env& env, const User& user, std::int64_t
     });
 }
 
-Result<std::int64_t> createContract(const Env& env, const User& user, const ContractRequest& r) {
-    return guarded("create contract", [&]() -> Result<std::int64_t> {
+bool isDepositTerms(const std::string& paymentTerms) {
+    std::string lower = paymentTerms;
+    for (auto& ch : lower)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return lower.find("deposit") != std::string::npos ||
+           paymentTerms.find("定金") != std::string::npos ||
+           paymentTerms.find("订金") != std::string::npos;
+}
+
+Result<Contract> createContract(const Env& env, const User& user, const ContractRequest& r) {
+    return guarded("create contract", [&]() -> Result<Contract> {
         auto w = env.db.write();
         const auto row = ownNegotiation(*w, user, r.negotiationId);
         if (!row) return notFound("Negotiation not found");
         const auto now = env.clock.nowMs();
-        const auto contractId =
-            store::NegotiationStore(*w).addContract({row->id, user.id, r.productTitle, r.quantity,
-                                                     r.unitPrice, r.currency, r.paymentTerms, now});
+        Contract c;
+        c.negotiationId = row->id;
+        c.kind = isDepositTerms(r.paymentTerms) ? "deposit" : "full";
+        c.feeRate = c.kind == "deposit" ? 0.05 : 0.01;
+        c.currency = r.currency;
+        c.status = "draft";
+        c.quantity = r.quantity;
+        c.unitPrice = r.unitPrice;
+        if (r.unitPrice <= 0) {
+            // A contract without a price takes the negotiation's: agreed once locked, else the
+            // latest ask on the table.
+            const auto s = market::negotiationAt(row->plan, now);
+            c.quantity = row->quantity;
+            c.unitPrice = s.currentPrice;
+            c.currency = row->currency;
+        }
+        c.totalPrice = std::round(c.unitPrice * static_cast<double>(c.quantity) * 100.0) / 100.0;
+        c.fee = std::round(c.totalPrice * c.feeRate * 100.0) / 100.0;
+        c.id = store::NegotiationStore(*w).addContract(
+            {row->id, user.id, r.productTitle, c.quantity, c.unitPrice, c.currency, r.paymentTerms,
+             now, c.kind, c.feeRate, c.totalPrice});
         notify(*w, user.id, "contract", "Contract started", r.productTitle + " · " + r.paymentTerms,
                now);
         const std::int64_t other =
@@ -123,7 +172,7 @@ Result<std::int64_t> createContract(const Env& env, const User& user, const Cont
         if (other != 0)
             notify(*w, other, "contract", "A contract was started with you", r.productTitle, now);
         w.commit();
-        return contractId;
+        return c;
     });
 }
 

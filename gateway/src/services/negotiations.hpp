@@ -21,16 +21,38 @@ struct NegotiationRow {
     std::optional<std::int64_t> sellerUserId;
     std::optional<std::int64_t> purchaseRequestId;
     std::string sellerName, sellerContact, sellerPhone, sellerEmail, sellerWechat;
+    std::string buyerCompany;
     std::string city, iso2;
     double lat = 0, lng = 0;
-    std::string productTitle;
+    std::string titleZh, titleEn;
+    std::string productTitle; // in the language of the request
     std::string procurementText;
     std::int64_t quantity = 0;
     std::string currency;
     double matchScore = 0;
     std::optional<std::int64_t> contactRevealedBy;
+    std::optional<std::int64_t> moq, leadDays;
+    std::int64_t seed = 0;
     market::NegotiationPlan plan;
+
+    const std::string& titleIn(const std::string& lang) const {
+        return lang == "zh" ? (titleZh.empty() ? titleEn : titleZh)
+                            : (titleEn.empty() ? titleZh : titleEn);
+    }
+    market::Wording wordingIn(const std::string& lang) const {
+        return {lang, titleIn(lang), currency, quantity};
+    }
 };
+
+// The language of the texts a user reads: "zh" or "en". A `lang` query wins, then the language
+// of the account, then the request's Accept-Language; any other language reads English.
+struct LanguageHints {
+    std::string query;
+    std::string acceptLanguage;
+};
+std::string pickLanguage(const std::string& query, const std::string& account,
+                         const std::string& acceptLanguage);
+std::string languageFor(store::Connection& c, const User& user, const LanguageHints& hints);
 
 // A negotiation with where it stands now.
 struct LiveNegotiation {
@@ -75,7 +97,13 @@ struct Board {
     std::vector<BoardNode> nodes;
     Cascade cascade;
     std::vector<ActiveConnection> connections;
+    std::int64_t total = 0; // all the user's negotiations; `nodes` is one page of them
+    int page = 1, pageSize = 0;
 };
+
+// The board shows the newest negotiations first, a page at a time, and counts all of them.
+constexpr int kBoardPageSize = 500;
+constexpr int kBoardPageSizeMax = 2000;
 
 struct ChatMessage {
     std::string id;
@@ -119,23 +147,32 @@ struct NegotiationDetail {
 };
 
 std::string customerTypeOf(const market::NegotiationState& s);
+// When a negotiation's counterpart answers a person's message, and what it says.
+std::int64_t replyDelayMs(std::int64_t messageId);
+std::string counterpartReply(const NegotiationRow& row, const std::string& lang,
+                             const std::string& message, bool fromBuyer);
 // Accepts "N-12", "12" and "…12": the trailing digits name the negotiation.
 std::optional<std::int64_t> negotiationIdFrom(const std::string& text);
 // Contact details pass only through the reveal step, so a message carrying a long run of digits
 // or an e-mail address is masked.
 bool carriesContact(const std::string& text);
 
-// The user's negotiations (as buyer, or as the seller behind a store) as they stand now.
+// The user's negotiations (as buyer, or as the seller behind a store) as they stand now, without
+// their messages. Rows from earlier builds must have been planned (planNegotiations).
 std::vector<LiveNegotiation> liveNegotiations(store::Connection& c, const User& user,
                                               std::int64_t now);
+// Plans the user's negotiations that earlier builds wrote without a plan; cheap when none.
+Status planNegotiations(const Env& env, const User& user);
 // The negotiation if the user takes part in it.
 std::optional<NegotiationRow> ownNegotiation(store::Connection& c, const User& user,
                                              std::int64_t id);
 
 // 422 when nothing matches the request.
 Result<Board> startMatching(const Env& env, const User& user, const MatchStartRequest& r);
-Result<Board> negotiationBoard(const Env& env, const User& user);
-Result<NegotiationDetail> negotiationDetail(const Env& env, const User& user, std::int64_t id);
+Result<Board> negotiationBoard(const Env& env, const User& user, const LanguageHints& hints = {},
+                               int page = 1, int pageSize = kBoardPageSize);
+Result<NegotiationDetail> negotiationDetail(const Env& env, const User& user, std::int64_t id,
+                                            const LanguageHints& hints = {});
 Result<ChatMessage> postMessage(const Env& env, const User& user, std::int64_t id,
                                 const std::string& content);
 

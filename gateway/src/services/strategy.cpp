@@ -70,6 +70,51 @@ Result<json> strategyFor(const Env& env, const User& user) {
     });
 }
 
+namespace {
+double numberIn(const json& strategy, const char* section, const char* field, double fallback) {
+    const auto s = strategy.find(section);
+    if (s == strategy.end() || !s->is_object()) return fallback;
+    const auto f = s->find(field);
+    return f != s->end() && f->is_number() ? f->get<double>() : fallback;
+}
+
+// The fields the negotiations read, with the range each may take.
+struct NumberRule {
+    const char *section, *field;
+    double lo, hi;
+};
+constexpr NumberRule kNumberRules[] = {
+    {"quotation", "floorPrice", 0, 1e12},
+    {"quotation", "targetPrice", 0, 1e12},
+    {"quotation", "maxConcessionPerRound", 0, 100},
+    {"reply", "timeoutMinutes", 0, 7 * 24 * 60},
+    {"reply", "concurrency", 0, 10'000},
+    {"reply", "autoAcceptThreshold", 0, 100},
+};
+} // namespace
+
+NegotiationTerms termsOf(const json& strategy) {
+    NegotiationTerms t;
+    t.maxRounds = std::clamp(static_cast<int>(numberIn(strategy, "reply", "maxRounds", 5)), 1, 20);
+    t.targetPrice = std::max(0.0, numberIn(strategy, "quotation", "targetPrice", 0));
+    t.floorPrice = std::max(0.0, numberIn(strategy, "quotation", "floorPrice", 0));
+    t.maxConcessionPct =
+        std::clamp(numberIn(strategy, "quotation", "maxConcessionPerRound", 3), 0.0, 100.0);
+    t.autoAcceptPct = std::clamp(numberIn(strategy, "reply", "autoAcceptThreshold", 5), 0.0, 100.0);
+    // An emptied field arrives as 0: at least one negotiation runs.
+    t.concurrency =
+        std::clamp(static_cast<int>(numberIn(strategy, "reply", "concurrency", 10)), 1, 10'000);
+    t.replyTimeoutMs = static_cast<std::int64_t>(
+        std::clamp(numberIn(strategy, "reply", "timeoutMinutes", 3), 0.0, 7.0 * 24 * 60) * 60'000);
+    return t;
+}
+
+NegotiationTerms negotiationTermsOn(store::Connection& c, std::int64_t userId) {
+    auto stored = store::PreferenceStore(c).strategy(userId);
+    if (!stored) return termsOf(defaultStrategy());
+    return termsOf(merged(json::parse(*stored, nullptr, false)));
+}
+
 Result<json> saveStrategy(const Env& env, const User& user, const json& config) {
     return guarded("save strategy", [&]() -> Result<json> {
         for (const auto& [section, fields] : config.items())
@@ -79,6 +124,16 @@ Result<json> saveStrategy(const Env& env, const User& user, const json& config) 
             const auto& v = (*reply)["maxRounds"];
             if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > 20)
                 return invalid("field 'reply.maxRounds' must be an integer from 1 to 20");
+        }
+        for (const auto& rule : kNumberRules) {
+            const auto section = config.find(rule.section);
+            if (section == config.end() || !section->contains(rule.field)) continue;
+            const auto& v = (*section)[rule.field];
+            if (!v.is_number() || v.get<double>() < rule.lo || v.get<double>() > rule.hi)
+                return invalid(std::string("field '") + rule.section + "." + rule.field +
+                               "' must be a number from " +
+                               std::to_string(static_cast<long long>(rule.lo)) + " to " +
+                               std::to_string(static_cast<long long>(rule.hi)));
         }
         json full = merged(config);
         auto w = env.db.write();
@@ -91,10 +146,8 @@ Result<json> saveStrategy(const Env& env, const User& user, const json& config) 
 Result<NegotiationTerms> negotiationTerms(const Env& env, const User& user) {
     auto strategy = strategyFor(env, user);
     if (!strategy) return strategy.error();
-    return guarded("read negotiation terms", [&]() -> Result<NegotiationTerms> {
-        return NegotiationTerms{(*strategy)["reply"].value("maxRounds", 5),
-                                (*strategy)["quotation"].value("targetPrice", 0.0)};
-    });
+    return guarded("read negotiation terms",
+                   [&]() -> Result<NegotiationTerms> { return termsOf(*strategy); });
 }
 
 json weightsJson(const market::Weights& w) {

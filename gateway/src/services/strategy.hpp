@@ -6,7 +6,6 @@
 #include "market/preference.hpp"
 #include "services/env.hpp"
 #include "services/result.hpp"
-
 #include "store/sqlite.hpp"
 
 #include <nlohmann/json.hpp>
@@ -21,19 +20,28 @@ Result<nlohmann::json> strategyFor(const Env& env, const User& user);
 // 422 for a section that is not an object or a round limit outside 1..20.
 Result<nlohmann::json> saveStrategy(const Env& env, const User& user, const nlohmann::json& config);
 
-// What a negotiation takes from the strategy when it starts.
+// What a negotiation takes from its owner's strategy when it starts. For a buyer's agent the floor
+// price is its bottom line, the most it will pay; for a seller's agent the least it will take.
 struct NegotiationTerms {
     int maxRounds = 5;
-    double targetPrice = 0; // 0: derived from the opening price
+    double targetPrice = 0;                // 0: derived from the opening price
+    double floorPrice = 0;                 // 0: none set
+    double maxConcessionPct = 3;           // per round
+    double autoAcceptPct = 5;              // 0: never accepts by itself
+    int concurrency = 10;                  // negotiations running at once
+    std::int64_t replyTimeoutMs = 180'000; // 0: waits for any answer
 };
+NegotiationTerms termsOf(const nlohmann::json& strategy);
 Result<NegotiationTerms> negotiationTerms(const Env& env, const User& user);
+// The terms of a user's strategy read on a connection the caller holds.
+NegotiationTerms negotiationTermsOn(store::Connection& c, std::int64_t userId);
 
 // Slider 0 weighs price most, 100 weighs trust and capacity most; weights sum to 1.
 nlohmann::json weightsForSlider(int slider);
 std::string poolHint(int poolPercent, bool zh);
 
 struct Preferences {
-    int slider = 0;          // as the buyer set it
+    int slider = 0;           // as the buyer set it
     int calibratedSlider = 0; // moved toward the buyer's choices; the weights follow it
     int poolPercent = 0;
     std::string poolHint;

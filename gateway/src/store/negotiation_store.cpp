@@ -7,8 +7,16 @@ constexpr const char* kSelectNegotiation =
     "SELECT n.id, n.buyer_id, n.seller_id, s.user_id, n.purchase_request_id, s.name, "
     "s.contact_name, s.phone, s.email, s.wechat, s.city, s.iso2, s.lat, s.lng, p.title_zh, "
     "p.title_en, n.procurement_text, n.quantity, n.currency, n.match_score, n.contact_revealed_by, "
-    "n.opening_price, n.target_price, n.max_rounds, n.seed, n.started_at FROM negotiations n "
-    "JOIN sellers s ON s.id = n.seller_id JOIN products p ON p.id = n.product_id ";
+    "n.opening_price, n.target_price, n.max_rounds, n.seed, n.started_at, u.company_name, p.moq, "
+    "p.lead_time_days, s.agent_status, n.planned, n.began_at, n.releases_at, n.settles_at, "
+    "COALESCE(n.outcome, ''), COALESCE(n.seller_floor, 0), COALESCE(n.seller_step_pct, 0), "
+    "COALESCE(n.buyer_limit, 0), COALESCE(n.buyer_step_pct, 0), COALESCE(n.auto_accept_pct, 0), "
+    "COALESCE(n.reply_timeout_ms, 0), n.stall_reason FROM negotiations n JOIN sellers s ON s.id = "
+    "n.seller_id JOIN products p ON p.id = n.product_id JOIN users u ON u.id = n.buyer_id ";
+// Negotiations the user takes part in: as buyer, or as the seller behind a store. Written as one
+// OR of two indexed columns so SQLite reads both indexes instead of the whole table.
+constexpr const char* kOfUser =
+    "WHERE (n.buyer_id = ?1 OR n.seller_id = (SELECT id FROM sellers WHERE user_id = ?1)) ";
 
 NegotiationRecord negotiationOf(Statement& st) {
     NegotiationRecord r;
@@ -38,6 +46,22 @@ NegotiationRecord negotiationOf(Statement& st) {
     r.maxRounds = st.int64(23);
     r.seed = st.int64(24);
     r.startedAt = st.int64(25);
+    r.buyerCompany = st.text(26);
+    r.productMoq = st.optInt64(27);
+    r.productLeadDays = st.optInt64(28);
+    r.sellerAgentStatus = st.text(29);
+    r.planned = st.int64(30) != 0;
+    r.plan.beganAt = st.optInt64(31);
+    r.plan.releasesAt = st.optInt64(32);
+    r.plan.settlesAt = st.optInt64(33);
+    r.plan.outcome = st.text(34);
+    r.plan.sellerFloor = st.real(35);
+    r.plan.sellerStepPct = st.real(36);
+    r.plan.buyerLimit = st.real(37);
+    r.plan.buyerStepPct = st.real(38);
+    r.plan.autoAcceptPct = st.real(39);
+    r.plan.replyTimeoutMs = st.int64(40);
+    r.plan.stallReason = st.text(41);
     return r;
 }
 } // namespace
@@ -50,13 +74,104 @@ std::optional<NegotiationRecord> NegotiationStore::byId(std::int64_t id) {
 }
 
 std::vector<NegotiationRecord> NegotiationStore::ofUser(std::int64_t userId) {
-    auto st = c_.prepare(std::string(kSelectNegotiation) +
-                         "WHERE n.buyer_id = ?1 OR s.user_id = ?1 ORDER BY n.id");
+    auto st = c_.prepare(std::string(kSelectNegotiation) + kOfUser + "ORDER BY n.id");
     st.bind(1, userId);
     std::vector<NegotiationRecord> out;
     while (st.step())
         out.push_back(negotiationOf(st));
     return out;
+}
+
+std::vector<NegotiationRecord> NegotiationStore::pageOfUser(std::int64_t userId, int limit,
+                                                            int offset) {
+    auto st = c_.prepare(std::string(kSelectNegotiation) + kOfUser +
+                         "ORDER BY n.id DESC LIMIT ?2 OFFSET ?3");
+    st.bind(1, userId).bind(2, limit).bind(3, offset);
+    std::vector<NegotiationRecord> out;
+    while (st.step())
+        out.push_back(negotiationOf(st));
+    return out;
+}
+
+Progress NegotiationStore::progress(std::int64_t userId, std::int64_t now) {
+    // Both halves are answered from the progress indexes alone.
+    auto st = c_.prepare(
+        "SELECT COUNT(*), COALESCE(SUM(began_at IS NULL OR began_at + 10000 > ?2), 0), "
+        "COALESCE(SUM(outcome = 'locked' AND settles_at <= ?2), 0), "
+        "COALESCE(SUM(outcome = 'terminated' AND settles_at <= ?2), 0) FROM (SELECT began_at, "
+        "outcome, settles_at FROM negotiations WHERE buyer_id = ?1 UNION ALL SELECT began_at, "
+        "outcome, settles_at FROM negotiations WHERE seller_id = (SELECT id FROM sellers WHERE "
+        "user_id = ?1) AND buyer_id <> ?1)");
+    st.bind(1, userId).bind(2, now);
+    st.step();
+    return {st.int64(0), st.int64(1), st.int64(2), st.int64(3)};
+}
+
+bool NegotiationStore::hasUnplanned(std::int64_t userId) {
+    // A planned row always has its start, so the progress indexes answer this on their own.
+    auto st = c_.prepare(
+        "SELECT EXISTS (SELECT 1 FROM negotiations WHERE buyer_id = ?1 AND outcome IS NULL AND "
+        "settles_at IS NULL AND began_at IS NULL) OR EXISTS (SELECT 1 FROM negotiations WHERE "
+        "seller_id = (SELECT id FROM sellers WHERE user_id = ?1) AND outcome IS NULL AND "
+        "settles_at IS NULL AND began_at IS NULL)");
+    st.bind(1, userId);
+    st.step();
+    return st.int64(0) != 0;
+}
+
+std::vector<NegotiationRecord> NegotiationStore::unplannedOfUser(std::int64_t userId) {
+    auto st = c_.prepare(std::string(kSelectNegotiation) + kOfUser +
+                         "AND n.began_at IS NULL ORDER BY n.id");
+    st.bind(1, userId);
+    std::vector<NegotiationRecord> out;
+    while (st.step())
+        out.push_back(negotiationOf(st));
+    return out;
+}
+
+void NegotiationStore::savePlan(std::int64_t id, const PlanColumns& p) {
+    c_.prepare(
+          "UPDATE negotiations SET planned = 1, began_at = ?, releases_at = ?, settles_at = ?, "
+          "outcome = ?, seller_floor = ?, seller_step_pct = ?, buyer_limit = ?, "
+          "buyer_step_pct = ?, auto_accept_pct = ?, reply_timeout_ms = ?, stall_reason = ? "
+          "WHERE id = ?")
+        .bind(1, p.beganAt)
+        .bind(2, p.releasesAt)
+        .bind(3, p.settlesAt)
+        .bind(4, p.outcome.empty() ? std::optional<std::string>() : p.outcome)
+        .bind(5, p.sellerFloor)
+        .bind(6, p.sellerStepPct)
+        .bind(7, p.buyerLimit)
+        .bind(8, p.buyerStepPct)
+        .bind(9, p.autoAcceptPct)
+        .bind(10, p.replyTimeoutMs)
+        .bind(11, p.stallReason)
+        .bind(12, id)
+        .run();
+}
+
+std::vector<std::int64_t> NegotiationStore::busyUntil(std::int64_t buyerId, std::int64_t now,
+                                                      int limit) {
+    auto st = c_.prepare("SELECT releases_at FROM negotiations WHERE buyer_id = ? AND releases_at "
+                         "> ? ORDER BY releases_at DESC LIMIT ?");
+    st.bind(1, buyerId).bind(2, now).bind(3, limit);
+    std::vector<std::int64_t> out;
+    while (st.step())
+        out.push_back(st.int64(0));
+    return out;
+}
+
+std::int64_t NegotiationStore::countOfBuyer(std::int64_t buyerId) {
+    auto st = c_.prepare("SELECT COUNT(*) FROM negotiations WHERE buyer_id = ?");
+    st.bind(1, buyerId);
+    st.step();
+    return st.int64(0);
+}
+
+std::string NegotiationStore::sellerAgentStatus(std::int64_t sellerId) {
+    auto st = c_.prepare("SELECT agent_status FROM sellers WHERE id = ?");
+    st.bind(1, sellerId);
+    return st.step() ? st.text(0) : std::string("ready");
 }
 
 std::int64_t NegotiationStore::add(const NewNegotiation& n) {
@@ -77,7 +192,9 @@ std::int64_t NegotiationStore::add(const NewNegotiation& n) {
         .bind(12, n.seed)
         .bind(13, n.startedAt)
         .run();
-    return c_.lastInsertId();
+    const auto id = c_.lastInsertId();
+    savePlan(id, n.plan);
+    return id;
 }
 
 void NegotiationStore::revealContact(std::int64_t id, std::int64_t byUserId) {
@@ -154,9 +271,41 @@ std::int64_t NegotiationStore::pendingConfirmationsFor(std::int64_t negotiationI
     return st.int64(0);
 }
 
+std::vector<std::pair<std::int64_t, std::int64_t>>
+NegotiationStore::pendingConfirmationsOf(std::int64_t userId, std::int64_t now) {
+    auto st = c_.prepare("SELECT negotiation_id, COUNT(*) FROM human_confirmations WHERE "
+                         "counterparty_id = ? AND status = 'pending' AND expires_at > ? GROUP BY "
+                         "negotiation_id");
+    st.bind(1, userId).bind(2, now);
+    std::vector<std::pair<std::int64_t, std::int64_t>> out;
+    while (st.step())
+        out.emplace_back(st.int64(0), st.int64(1));
+    return out;
+}
+
+std::int64_t NegotiationStore::confirmationCount(std::int64_t negotiationId) {
+    auto st = c_.prepare("SELECT COUNT(*) FROM human_confirmations WHERE negotiation_id = ?");
+    st.bind(1, negotiationId);
+    st.step();
+    return st.int64(0);
+}
+
+std::vector<ContractRecord> NegotiationStore::contracts(std::int64_t negotiationId) {
+    auto st = c_.prepare("SELECT id, user_id, quantity, created_at, product_title, currency, "
+                         "payment_terms, kind, unit_price, fee_rate, total_price FROM contracts "
+                         "WHERE negotiation_id = ? ORDER BY id");
+    st.bind(1, negotiationId);
+    std::vector<ContractRecord> out;
+    while (st.step())
+        out.push_back({st.int64(0), st.int64(1), st.int64(2), st.int64(3), st.text(4), st.text(5),
+                       st.text(6), st.text(7), st.real(8), st.real(9), st.real(10)});
+    return out;
+}
+
 std::int64_t NegotiationStore::addContract(const NewContract& c) {
     c_.prepare("INSERT INTO contracts(negotiation_id, user_id, product_title, quantity, "
-               "unit_price, currency, payment_terms, created_at) VALUES (?,?,?,?,?,?,?,?)")
+               "unit_price, currency, payment_terms, created_at, kind, fee_rate, total_price) "
+               "VALUES (?,?,?,?,?,?,?,?,?,?,?)")
         .bind(1, c.negotiationId)
         .bind(2, c.userId)
         .bind(3, c.productTitle)
@@ -165,6 +314,9 @@ std::int64_t NegotiationStore::addContract(const NewContract& c) {
         .bind(6, c.currency)
         .bind(7, c.paymentTerms)
         .bind(8, c.createdAt)
+        .bind(9, c.kind)
+        .bind(10, c.feeRate)
+        .bind(11, c.totalPrice)
         .run();
     return c_.lastInsertId();
 }
@@ -212,8 +364,8 @@ std::vector<ChoiceRecord> NegotiationStore::choices(std::int64_t userId) {
     st.bind(1, userId);
     std::vector<ChoiceRecord> out;
     while (st.step())
-        out.push_back({st.real(0), st.real(1), st.real(2), st.optInt64(3), st.int64(4),
-                       st.int64(5), st.int64(6) != 0});
+        out.push_back({st.real(0), st.real(1), st.real(2), st.optInt64(3), st.int64(4), st.int64(5),
+                       st.int64(6) != 0});
     return out;
 }
 
