@@ -174,7 +174,7 @@ bool LimitedServer::process_and_close_socket(int sock) {
         if (!stream.awaitRequest([this] { return svr_sock_ == INVALID_SOCKET; })) break;
         bool closed = false;
         ok = process_request(stream, left == 1, closed, nullptr);
-        if (!ok || closed || stream.expired()) break;
+        if (!ok || closed || stream.expired() || !stream.headComplete()) break;
     }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);

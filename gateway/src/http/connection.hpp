@@ -31,6 +31,9 @@ public:
     bool awaitRequest(const std::function<bool()>& stopping);
     // True once a request ran past its head or body limit; the connection must not be reused.
     bool expired() const { return expired_; }
+    // False when the last request was answered before its head was even complete (a malformed
+    // request line or header): what follows on the connection cannot be trusted to be a request.
+    bool headComplete() const { return phase_ == Phase::Body; }
 
     bool is_readable() const override;
     bool is_writable() const override;
