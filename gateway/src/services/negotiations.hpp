@@ -102,7 +102,7 @@ struct Board {
 };
 
 // The board shows the newest negotiations first, a page at a time, and counts all of them.
-constexpr int kBoardPageSize = 500;
+constexpr int kBoardPageSize = 200;
 constexpr int kBoardPageSizeMax = 2000;
 
 struct ChatMessage {

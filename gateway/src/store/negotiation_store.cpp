@@ -1,5 +1,8 @@
 #include "store/negotiation_store.hpp"
 
+#include <algorithm>
+#include <functional>
+
 namespace tessam::store {
 
 namespace {
@@ -84,13 +87,26 @@ std::vector<NegotiationRecord> NegotiationStore::ofUser(std::int64_t userId) {
 
 std::vector<NegotiationRecord> NegotiationStore::pageOfUser(std::int64_t userId, int limit,
                                                             int offset) {
-    auto st = c_.prepare(std::string(kSelectNegotiation) + kOfUser +
-                         "ORDER BY n.id DESC LIMIT ?2 OFFSET ?3");
-    st.bind(1, userId).bind(2, limit).bind(3, offset);
-    std::vector<NegotiationRecord> out;
-    while (st.step())
-        out.push_back(negotiationOf(st));
-    return out;
+    // The page's ids first, each side newest first along its own index (the planner would rather
+    // sort the whole side through a wider index), so a page reads about `limit + offset` index
+    // entries however many negotiations the user has; then the rows of the page alone.
+    const int wanted = limit + offset;
+    std::vector<std::int64_t> ids;
+    for (const char* select :
+         {"SELECT id FROM negotiations INDEXED BY negotiations_buyer WHERE buyer_id = ?1 ORDER BY "
+          "id DESC LIMIT ?2",
+          "SELECT id FROM negotiations INDEXED BY negotiations_seller WHERE seller_id = (SELECT id "
+          "FROM sellers WHERE user_id = ?1) AND buyer_id <> ?1 ORDER BY id DESC LIMIT ?2"}) {
+        auto st = c_.prepare(select);
+        st.bind(1, userId).bind(2, wanted);
+        while (st.step())
+            ids.push_back(st.int64(0));
+    }
+    std::sort(ids.begin(), ids.end(), std::greater<>());
+    std::vector<NegotiationRecord> rows;
+    for (int i = offset; i < static_cast<int>(ids.size()) && i < wanted; ++i)
+        if (auto r = byId(ids[static_cast<std::size_t>(i)])) rows.push_back(std::move(*r));
+    return rows;
 }
 
 Progress NegotiationStore::progress(std::int64_t userId, std::int64_t now) {
