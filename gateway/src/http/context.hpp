@@ -20,8 +20,10 @@ struct Settings {
     std::size_t maxBodyBytes = 12u << 20; // a photo in base64 fits; anything larger is a 413
     std::int64_t tokenTtlSeconds = 7 * 24 * 3600;
     bool pngTextRecognizer = false; // reads a PNG's "tessam:text" chunk as what the picture shows
-    // Requests served at once; each keep-alive connection holds one while it is open.
-    std::size_t workers = 64;
+    // Connections served at once; each holds a worker thread while it is open, idle or slow, so
+    // there are enough for the interface, a load test of 50 clients and a crowd of slow or idle
+    // connections beside them (threads are cheap; the gate bounds the work done at once).
+    std::size_t workers = 256;
     // Requests handled at once, the rest queue in arrival order; 0: two per core (at least four).
     std::size_t concurrentRequests = 0;
     // Password hashes computed at once (each takes 64 MiB), the rest queue; 0: one per two cores,
