@@ -232,7 +232,9 @@ describe("customer categories and the conversation viewer", () => {
     // Nothing is polled: the counterpart's answer shows when the conversation is opened again.
     await conversation.getByRole("button", { name: "✕" }).click();
     await categories(page).locator(".cat-card").first().waitFor();
-    await openConversation(page, node);
+    // The negotiation moved on with the clock, and its type with it.
+    const { nodes: later } = await gateway<{ nodes: Node[] }>("GET", "/api/v1/negotiations", token);
+    await openConversation(page, later.find((n) => n.id === node.id) ?? node);
     await chat(page)
       .getByTestId("human-badge")
       .filter({ hasText: EN.chat_human_confirm_confirmed })

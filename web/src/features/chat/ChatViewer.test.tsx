@@ -414,3 +414,15 @@ describe("the panel", () => {
     expect(screen.getByRole("dialog")).toHaveAccessibleName("Delta Lighting");
   });
 });
+
+describe("a fresh hand-over", () => {
+  it("of the same customer starts unrevealed and loads again", async () => {
+    const gateway = fakeGateway();
+    const { show } = open(customer());
+    await reveal();
+    show(customer());
+    await screen.findByRole("button", { name: tr("chat_reveal_btn") });
+    await waitFor(() => expect(gateway.calls("GET /negotiations/N-1")).toHaveLength(2));
+    expect(screen.queryByTestId("chat-contact")).toBeNull();
+  });
+});

@@ -2,7 +2,7 @@
 // human steps of that negotiation: reveal the contact, nudge with assist messages, start a
 // contract, and ask for or give a human confirmation.
 import { CircleHelp, MessageCircle } from "lucide-react";
-import { useId, useMemo } from "react";
+import { useId, useMemo, useState } from "react";
 import {
   CustomerTypeIcon,
   customerRecordFrom,
@@ -25,6 +25,10 @@ export default function ChatViewer({ params, setParams, navigate }: ViewContext<
   const titleId = useId();
   const stored = params.customer;
   const customer = useMemo(() => customerRecordFrom(stored), [stored]);
+  // Each hand-over starts a fresh showing (unrevealed, loaded anew), even of the same customer and
+  // even when the frame hands this instance back before its fade-out has ended.
+  const [showing, setShowing] = useState({ of: stored, n: 0 });
+  if (showing.of !== stored) setShowing({ of: stored, n: showing.n + 1 });
   // The frame forgets the customer and shows the categories again.
   const close = () => {
     setParams({});
@@ -34,7 +38,7 @@ export default function ChatViewer({ params, setParams, navigate }: ViewContext<
     <div className="chat-backdrop" data-testid="chat-view">
       <section className="chat-panel" role="dialog" aria-labelledby={titleId}>
         {customer ? (
-          <Conversation customer={customer} onClose={close} titleId={titleId} />
+          <Conversation key={showing.n} customer={customer} onClose={close} titleId={titleId} />
         ) : (
           <>
             <header className="chat-header">
