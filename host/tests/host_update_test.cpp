@@ -13,6 +13,7 @@
 #endif
 #include <csignal>
 #include <gtest/gtest.h>
+#include <thread>
 #include <httplib.h>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -83,7 +84,15 @@ std::string bannerScript(uint16_t port, bool closeAfterVersion) {
   host.listen("update_progress", (p) => events.push(p.event));
   const shown = [];
   let pressed = false, finished = false;
+  let confirmed = false;
   const look = () => {
+    // A new profile starts with the language picker over everything; a person confirms it first.
+    const confirm = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Confirm");
+    if (confirm) {
+      if (!confirmed) confirm.click();
+      confirmed = true;
+      return; // the next change shows the page without it
+    }
     const banner = document.querySelector(".upd-banner");
     if (!banner || finished) return;
     const phase = banner.dataset.phase;
@@ -94,7 +103,9 @@ std::string bannerScript(uint16_t port, bool closeAfterVersion) {
       /^(Update now|一键更新)$/.test(b.textContent.trim()));
     if (phase === "available" && now && !pressed) {
       pressed = true;
-      now.click();
+      // A moment for the test to photograph the offer before the press.
+      send("offered", {});
+      setTimeout(() => now.click(), 1500);
     }
     if (phase === "done" || phase === "error") {
       finished = true;
@@ -326,6 +337,10 @@ TEST_F(HostUpdate, TheBannersUpdateNowInstallsAndTheLauncherStartsTheNewVersion)
         ASSERT_TRUE(version) << host.stderrText();
         EXPECT_EQ(version->fields.at("version"), "0.1.1");
         // The banner checks 6 s after it mounts.
+        if (listener.next("offered", 120s)) {
+            std::this_thread::sleep_for(700ms); // the web view paints what the page just drew
+            testing::screenshot(testing::artifactsDir() / "host-update-banner.png");
+        }
         const auto banner = listener.next("banner", 120s);
         ASSERT_TRUE(banner) << host.stderrText();
         const json shown = json::parse(banner->fields.at("shown"));
