@@ -44,8 +44,8 @@ struct Report {
     std::map<std::string, std::string> fields;
 };
 
-// The test's own HTTP listener on localhost: a page reports to it with
-// fetch("http://localhost:PORT/<kind>?<fields>").
+// The test's own HTTP listener on 127.0.0.1: a page reports to it with
+// fetch("http://127.0.0.1:PORT/<kind>?<fields>").
 class ReportListener {
 public:
     ReportListener();

@@ -149,11 +149,12 @@ TEST(HostHomeUnderXvfb, DrawsTheGlobeAndAClickOnItOpensThatCountrysMap) {
     std::cout << "clicked country: " << m[1] << "\n";
     const Box view{win.x, win.y + 100, win.width, win.height - 100};
     // The globe's own borders are gold too, so the map counts as shown only once the Earth has
-    // gone as well: the views cross-fade, slower on a loaded machine.
+    // gone as well: the views cross-fade, slower on a loaded machine. A click on the sea opens the
+    // nearest country, which may be a few small islands (Turks and Caicos drew 178 gold pixels).
     const bool shown = pollUntil(
         [&] {
             pic = screenshot(shot);
-            return pic.valid() && goldCount(pic, view) > 400 && earthShare(pic, disk) < 0.2;
+            return pic.valid() && goldCount(pic, view) > 60 && earthShare(pic, disk) < 0.2;
         },
         60s);
     const auto mapShot = artifactsDir() / "host-country-map.png";

@@ -90,7 +90,7 @@ TEST_F(HostUnderXvfb, PageLoadsFromTheAssetTableUnderThePolicy) {
     EXPECT_EQ(f.at("unhashedInlineRan"), "false"); // any other inline script did not
     EXPECT_EQ(f.at("allowedStyle"), "7px");        // the style element with the nonce applied
     EXPECT_NE(f.at("refusedStyle"), "9px");        // the one without it did not
-    EXPECT_EQ(f.at("controlView"), "home");        // localhost is reachable, the origin matches
+    EXPECT_EQ(f.at("controlView"), "home");        // the loopback is reachable, the origin matches
 }
 
 TEST_F(HostUnderXvfb, BridgeGivesTheTokenAndRefusesBadCalls) {

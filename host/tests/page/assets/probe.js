@@ -1,7 +1,7 @@
-// Reports what the page can see to the test's listener on localhost, then waits for the control
+// Reports what the page can see to the test's listener on 127.0.0.1, then waits for the control
 // server's calls of the entry points and reports those too.
 const params = new URLSearchParams(location.search);
-const listener = `http://localhost:${params.get("report")}`;
+const listener = `http://127.0.0.1:${params.get("report")}`;
 
 function report(kind, data) {
   return fetch(`${listener}/${kind}?${new URLSearchParams(data)}`, { mode: "no-cors" });
@@ -27,11 +27,11 @@ window.__TESSAM_SET_VIEW__ = (view) => {
 window.__TESSAM_CLICK_COUNTRY__ = (name, iso2) => report("country", { name, iso2 });
 
 // The control server may bind a moment after the page starts; reading it also proves that the
-// policy lets the page reach localhost and that the server names this page's origin.
+// policy lets the page reach the loopback address and that the server names this page's origin.
 async function readControlView(token) {
   for (let attempt = 0; attempt < 50; attempt++) {
     try {
-      const answer = await fetch(`http://localhost:1738/tessam-view?token=${token}`);
+      const answer = await fetch(`http://127.0.0.1:1738/tessam-view?token=${token}`);
       return await answer.text();
     } catch {
       await new Promise((resolve) => setTimeout(resolve, 100));
