@@ -169,17 +169,17 @@ describe("frame", () => {
     context = await browser.newContext({ locale: "en-US" });
     await context.addInitScript(() => {
       localStorage.setItem("tessam_lang_confirmed", "true");
-      // Start on a view that is still the stand-in panel (home is the real globe view).
+      // Start on a view without the globe: a quiet page for the boundary.
       localStorage.setItem("tessam_last_view", "settings");
       localStorage.setItem("tessam_last_view_ts", String(Date.now()));
     });
-    // The stand-in view module is swapped for one that throws while drawing.
-    const swapped = /\/assets\/PendingView-[^/]+\.js$/;
+    // The settings view's module is swapped for one that throws while drawing.
+    const swapped = /\/assets\/Settings-[^/]+\.js$/;
     await context.route(swapped, (route) =>
       route.fulfill({
         status: 200,
         headers: { "Content-Type": "text/javascript" },
-        body: 'export default function PendingView() { throw new Error("view exploded"); }',
+        body: 'export default function Settings() { throw new Error("view exploded"); }',
       }),
     );
     const page = await context.newPage();
@@ -190,13 +190,13 @@ describe("frame", () => {
     expect(await boundary.locator("pre").textContent()).toMatch(/^view exploded\n\n/);
     const record = JSON.parse((await page.evaluate(() => localStorage.getItem("tessam_last_error")))!);
     expect(record.message).toBe("view exploded");
-    expect(record.componentStack).toContain("PendingView");
+    expect(record.componentStack).toContain("Settings");
     expect(record.time).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
     await page.screenshot({ path: artifactPath("frame-boundary.png") });
 
     await context.unroute(swapped);
     await boundary.getByRole("button", { name: "Reload Page" }).click();
-    await page.locator("[data-view='settings'] h2").waitFor();
+    await page.locator("[data-view='settings'] h1").waitFor();
     expect(await page.locator("[data-boundary]").count()).toBe(0);
     expect(await page.evaluate(() => localStorage.getItem("tessam_last_error"))).toBeNull();
   });
