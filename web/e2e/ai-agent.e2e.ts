@@ -6,7 +6,7 @@
 import { readFileSync } from "node:fs";
 import { describe, expect, test } from "vitest";
 import type { Locator, Page, Request } from "playwright-core";
-import { artifactPath, setUpInterfaceAndGateway } from "./harness";
+import { artifactPath, setUpInterfaceAndGateway, callGateway } from "./harness";
 
 const e2e = setUpInterfaceAndGateway({ gatewayArgs: ["--test-clock"] });
 
@@ -51,19 +51,8 @@ function requestsCarrying(sent: Sent[], text: string): string[] {
     .map((r) => `${r.method} ${r.url}`);
 }
 
-async function gateway<T>(method: string, path: string, token: string | null, body?: unknown): Promise<T> {
-  const answer = await fetch(`${e2e.gatewayUrl}${path}`, {
-    method,
-    headers: {
-      "Content-Type": "application/json",
-      ...(token ? { Authorization: `Bearer ${token}` } : {}),
-    },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await answer.text();
-  if (!answer.ok) throw new Error(`${method} ${path} answered ${answer.status}: ${text}`);
-  return (text ? JSON.parse(text) : null) as T;
-}
+const gateway = <T>(method: string, path: string, token: string | null, body?: unknown) =>
+  callGateway<T>(e2e.gatewayUrl, method, path, token, body);
 
 const clock = (move: { now_ms: number } | { advance_ms: number }) =>
   gateway("POST", "/test/clock", null, move);

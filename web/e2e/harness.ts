@@ -307,3 +307,24 @@ export function setUpInterfaceAndGateway(options: SetUpOptions = {}): InterfaceA
     signUp,
   };
 }
+
+/** One JSON call to the reference gateway at `base`; answers the parsed body, throws on a failure. */
+export async function callGateway<T>(
+  base: string,
+  method: string,
+  path: string,
+  token: string | null,
+  body?: unknown,
+): Promise<T> {
+  const answer = await fetch(`${base}${path}`, {
+    method,
+    headers: {
+      "Content-Type": "application/json",
+      ...(token ? { Authorization: `Bearer ${token}` } : {}),
+    },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await answer.text();
+  if (!answer.ok) throw new Error(`${method} ${path} answered ${answer.status}: ${text}`);
+  return (text ? JSON.parse(text) : null) as T;
+}
