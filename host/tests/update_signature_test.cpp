@@ -87,6 +87,20 @@ std::string withKeyId(const std::string& line, const MinisignKey& key) {
     return out;
 }
 
+TEST(KeyIdText, ReadsAsMinisignPrintsIt) {
+    // minisign writes the id as a little-endian number with no leading zeros.
+    const struct {
+        std::array<unsigned char, 8> id;
+        const char* text;
+    } cases[] = {
+        {{0x70, 0x82, 0x35, 0xC7, 0x8A, 0xC2, 0x80, 0x09}, "980C28AC7358270"},
+        {{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}, "EFCDAB8967452301"},
+        {{0x05, 0, 0, 0, 0, 0, 0, 0}, "5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(minisignKeyIdText(c.id), c.text);
+}
+
 TEST_F(Signatures, TheKeyIdIsTheOneMinisignNames) {
     const std::string text = trusted->publicText();
     const MinisignKey key = trusted->key();

@@ -76,9 +76,13 @@ bool readSigned(const std::filesystem::path& file, bool whole, size_t bufferSize
 } // namespace
 
 std::string minisignKeyIdText(const std::array<unsigned char, 8>& id) {
+    // minisign prints the id as one little-endian number without leading zeros, so an id whose
+    // top byte is below 0x10 reads with fewer than 16 digits; ours must read the same.
+    unsigned long long number = 0;
+    for (size_t i = id.size(); i-- > 0;)
+        number = (number << 8) | id[i];
     char text[17] = {};
-    for (size_t i = 0; i < id.size(); ++i)
-        std::snprintf(text + 2 * i, 3, "%02X", id[id.size() - 1 - i]);
+    std::snprintf(text, sizeof text, "%llX", number);
     return text;
 }
 
