@@ -19,6 +19,7 @@ class NoView : public tessam::ScriptSink {
 public:
     bool hasMainView() override { return false; }
     tessam::EvalHandoff evaluateInMainView(std::string) override { return {false, "none"}; }
+    tessam::EvalHandoff evaluateInBridgeWorld(std::string) override { return {false, "none"}; }
     bool runOnViewThread(std::function<void()>) override { return false; }
     std::string mainViewUri() override { return {}; }
 };

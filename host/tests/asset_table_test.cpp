@@ -51,9 +51,12 @@ TEST(GatewayAddress, TakesPlainHttpAddressesAndRefusesWhatCouldBreakOut) {
         std::optional<GatewayAddress> expected;
     };
     const Case cases[] = {
-        {"http://127.0.0.1:8787", GatewayAddress{"http://127.0.0.1:8787", "http://127.0.0.1:8787", "127.0.0.1"}},
-        {"https://gw.example.com/api/", GatewayAddress{"https://gw.example.com/api/", "https://gw.example.com", "gw.example.com"}},
-        {"http://trade-box:80", GatewayAddress{"http://trade-box:80", "http://trade-box:80", "trade-box"}},
+        {"http://127.0.0.1:8787",
+         GatewayAddress{"http://127.0.0.1:8787", "http://127.0.0.1:8787", "127.0.0.1"}},
+        {"https://gw.example.com/api/",
+         GatewayAddress{"https://gw.example.com/api/", "https://gw.example.com", "gw.example.com"}},
+        {"http://trade-box:80",
+         GatewayAddress{"http://trade-box:80", "http://trade-box:80", "trade-box"}},
         {"ftp://gw.example.com", std::nullopt},
         {"http://", std::nullopt},
         {"http://gw:", std::nullopt},
@@ -86,7 +89,8 @@ TEST(ContentPolicy, LetsTheInterfaceReachAGatewayHandedOverAtRunTime) {
         << lan;
     // Sources the policy already allows get no second entry.
     for (const char* covered : {"https://gw.example.com", "http://127.0.0.1:9000"}) {
-        EXPECT_EQ(contentPolicy({"", "", "h", covered}), contentPolicy({"", "", "h", ""})) << covered;
+        EXPECT_EQ(contentPolicy({"", "", "h", covered}), contentPolicy({"", "", "h", ""}))
+            << covered;
     }
 }
 
@@ -135,8 +139,11 @@ TEST(PackedTable, HoldsEveryFileOfTheFolderByteForByte) {
     }
     EXPECT_EQ(table.read("/missing.js"), std::nullopt);
     EXPECT_EQ(table.read("/index.htm"), std::nullopt);
-    EXPECT_EQ(table.inlineScriptHash(),
-              sha256Source("document.documentElement.dataset.boot = \"1\";"));
+    // The hash covers exactly the page's first inline script, read from the file itself.
+    const auto inlineText = inlineScriptText(readUtf8File(kPageDir + "/index.html").value());
+    ASSERT_TRUE(inlineText.has_value());
+    EXPECT_NE(inlineText->find("dataset.boot = \"1\""), std::string::npos);
+    EXPECT_EQ(table.inlineScriptHash(), sha256Source(*inlineText));
 }
 
 TEST(AssetServer, FillsAFreshNonceAndThePolicyOnHtmlOnly) {

@@ -162,7 +162,7 @@ TEST_F(BridgeTest, WindowOperationsAndQueries) {
 // The page script names the window operations it offers; each must be one the bridge accepts, or
 // the page would hold a method that always fails.
 TEST_F(BridgeTest, EveryWindowOperationThePageScriptOffersIsAccepted) {
-    const std::string script = pageScript(bridge.commands());
+    const std::string script = pageScripts(bridge.commands(), "s3cr3t").pageWorld;
     std::smatch list;
     ASSERT_TRUE(std::regex_search(script, list, std::regex(R"(\[("minimize"[^\]]*)\]\.forEach)")));
     const std::vector<std::string> ops = offeredWindowOps(script);
@@ -180,15 +180,30 @@ TEST(PageScript, OffersExactlyTheWindowCommandsOfItsTable) {
         if (c.name.starts_with(kWindowPrefix))
             fromTable.emplace_back(c.name.substr(kWindowPrefix.size()));
     }
-    EXPECT_EQ(offeredWindowOps(pageScript(hostCommands())), fromTable);
+    EXPECT_EQ(offeredWindowOps(pageScripts(hostCommands(), "s3cr3t").pageWorld), fromTable);
 
     const Command small[] = {
         {"read_geojson", Permission::AppOrigin, noArgs, nullptr},
         {"window.close", Permission::AppOrigin, noArgs, nullptr},
         {"window.shake", Permission::AppOrigin, noArgs, nullptr},
     };
-    EXPECT_EQ(offeredWindowOps(pageScript(small)), (std::vector<std::string>{"close", "shake"}));
-    EXPECT_EQ(offeredWindowOps(pageScript({})), std::vector<std::string>{});
+    EXPECT_EQ(offeredWindowOps(pageScripts(small, "s3cr3t").pageWorld),
+              (std::vector<std::string>{"close", "shake"}));
+    EXPECT_EQ(offeredWindowOps(pageScripts({}, "s3cr3t").pageWorld), std::vector<std::string>{});
+}
+
+// Both halves carry the run's secret in every place it tags the port, and nothing else of the
+// template is left unfilled; the bridge world's half holds no window methods at all.
+TEST(PageScript, BothHalvesCarryTheRunsSecret) {
+    const PageScripts scripts = pageScripts(hostCommands(), "a1b2c3");
+    for (const std::string* half : {&scripts.bridgeWorld, &scripts.pageWorld}) {
+        EXPECT_NE(half->find("\"a1b2c3\""), std::string::npos);
+        EXPECT_EQ(half->find("__TESSAM_SECRET__"), std::string::npos);
+        EXPECT_EQ(half->find("__TESSAM_WINDOW_OPS__"), std::string::npos);
+    }
+    EXPECT_EQ(scripts.bridgeWorld.find("minimize"), std::string::npos);
+    EXPECT_NE(scripts.bridgeWorld.find("messageHandlers"), std::string::npos);
+    EXPECT_EQ(scripts.pageWorld.find("messageHandlers"), std::string::npos);
 }
 
 // Every row answers a call from the app: with its result, or, for a row with a strict decoder,

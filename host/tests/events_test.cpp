@@ -12,7 +12,7 @@ using nlohmann::json;
 using testing::RecordingSink;
 
 constexpr std::string_view kPrefix =
-    "window.__TESSAM_HOST_EVENTS__&&window.__TESSAM_HOST_EVENTS__(";
+    "globalThis.__TESSAM_BRIDGE_DELIVER__&&globalThis.__TESSAM_BRIDGE_DELIVER__(";
 
 // The batch a delivery script hands to the page, as [[name, payload], ...].
 json batchOf(const std::string& script) {
@@ -30,24 +30,27 @@ TEST_F(EventChannelTest, EventsEmittedBeforeADeliveryTravelTogetherInOrder) {
     EXPECT_TRUE(channel.emit("progress", {{"percent", 10}}));
     EXPECT_TRUE(channel.emit("progress", {{"percent", 60}}));
     EXPECT_TRUE(channel.emit("done", nullptr));
-    EXPECT_TRUE(sink.scripts().empty()); // nothing reaches the view off its own thread
+    EXPECT_TRUE(sink.bridgeScripts().empty()); // nothing reaches the view off its own thread
     EXPECT_EQ(sink.runTasks(), 1u);
-    ASSERT_EQ(sink.scripts().size(), 1u);
+    ASSERT_EQ(sink.bridgeScripts().size(), 1u);
     EXPECT_EQ(
-        batchOf(sink.scripts()[0]),
+        batchOf(sink.bridgeScripts()[0]),
         json::parse(R"([["progress",{"percent":10}],["progress",{"percent":60}],["done",null]])"));
+
+    // Events go to the bridge's own world, never to the page's, where any script could fake them.
+    EXPECT_TRUE(sink.scripts().empty());
 
     EXPECT_TRUE(channel.emit("done", "again"));
     sink.runTasks();
-    ASSERT_EQ(sink.scripts().size(), 2u);
-    EXPECT_EQ(batchOf(sink.scripts()[1]), json::parse(R"([["done","again"]])"));
+    ASSERT_EQ(sink.bridgeScripts().size(), 2u);
+    EXPECT_EQ(batchOf(sink.bridgeScripts()[1]), json::parse(R"([["done","again"]])"));
 }
 
 TEST_F(EventChannelTest, NamesOutsideTheTableAreNotSent) {
     for (const char* name : {"", "Progress", "update-progress", "progress "})
         EXPECT_FALSE(channel.emit(name, 1)) << name;
     EXPECT_EQ(sink.runTasks(), 0u);
-    EXPECT_TRUE(sink.scripts().empty());
+    EXPECT_TRUE(sink.bridgeScripts().empty());
 }
 
 // The origin is the one the view shows when the events are handed over, not when they were emitted.
@@ -68,11 +71,11 @@ TEST_F(EventChannelTest, OnlyADocumentOfTheAppOriginReceivesEvents) {
     };
     for (const auto& c : cases) {
         sink.uri = "tessam://app/index.html";
-        const size_t before = sink.scripts().size();
+        const size_t before = sink.bridgeScripts().size();
         EXPECT_TRUE(channel.emit("progress", c.uri));
         sink.uri = c.uri;
         sink.runTasks();
-        EXPECT_EQ(sink.scripts().size() - before, c.delivered ? 1u : 0u) << c.uri;
+        EXPECT_EQ(sink.bridgeScripts().size() - before, c.delivered ? 1u : 0u) << c.uri;
     }
     // Dropped events stay dropped: the app's page, back again, gets only what follows.
     sink.uri = "https://evil.example/";
@@ -81,7 +84,7 @@ TEST_F(EventChannelTest, OnlyADocumentOfTheAppOriginReceivesEvents) {
     sink.uri = "tessam://app/index.html";
     channel.emit("progress", "kept");
     sink.runTasks();
-    EXPECT_EQ(batchOf(sink.scripts().back()), json::parse(R"([["progress","kept"]])"));
+    EXPECT_EQ(batchOf(sink.bridgeScripts().back()), json::parse(R"([["progress","kept"]])"));
 }
 
 TEST_F(EventChannelTest, WithoutAMainViewNothingIsKeptForLater) {
@@ -90,8 +93,8 @@ TEST_F(EventChannelTest, WithoutAMainViewNothingIsKeptForLater) {
     sink.mainView = true;
     EXPECT_TRUE(channel.emit("progress", 2));
     sink.runTasks();
-    ASSERT_EQ(sink.scripts().size(), 1u);
-    EXPECT_EQ(batchOf(sink.scripts()[0]), json::parse(R"([["progress",2]])"));
+    ASSERT_EQ(sink.bridgeScripts().size(), 1u);
+    EXPECT_EQ(batchOf(sink.bridgeScripts()[0]), json::parse(R"([["progress",2]])"));
 }
 
 // Threads emitting at once: every event arrives once, and each thread's events in its own order.
@@ -118,7 +121,7 @@ TEST_F(EventChannelTest, EventsFromManyThreadsKeepEachThreadsOrder) {
     sink.runTasks();
 
     std::vector<int> next(kThreads, 0);
-    for (const auto& script : sink.scripts()) {
+    for (const auto& script : sink.bridgeScripts()) {
         for (const auto& event : batchOf(script)) {
             const int t = event[1][0];
             EXPECT_EQ(event[1][1], next[t]) << "thread " << t;

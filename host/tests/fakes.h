@@ -25,6 +25,12 @@ public:
         scripts_.push_back(std::move(script));
         return deliver ? EvalHandoff{true, {}} : EvalHandoff{false, "event loop closed"};
     }
+    // Recorded apart from the page world's, so a test sees which world a script went to.
+    EvalHandoff evaluateInBridgeWorld(std::string script) override {
+        std::lock_guard lock(mutex_);
+        bridgeScripts_.push_back(std::move(script));
+        return deliver ? EvalHandoff{true, {}} : EvalHandoff{false, "event loop closed"};
+    }
     bool runOnViewThread(std::function<void()> task) override {
         if (!mainView) return false;
         std::lock_guard lock(mutex_);
@@ -35,6 +41,10 @@ public:
     std::vector<std::string> scripts() {
         std::lock_guard lock(mutex_);
         return scripts_;
+    }
+    std::vector<std::string> bridgeScripts() {
+        std::lock_guard lock(mutex_);
+        return bridgeScripts_;
     }
     // Runs the waiting tasks in the order they were handed over; returns how many ran.
     size_t runTasks() {
@@ -51,6 +61,7 @@ public:
 private:
     std::mutex mutex_;
     std::vector<std::string> scripts_;
+    std::vector<std::string> bridgeScripts_;
     std::vector<std::function<void()>> tasks_;
 };
 

@@ -13,10 +13,10 @@
 #endif
 #include <csignal>
 #include <gtest/gtest.h>
-#include <thread>
 #include <httplib.h>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 namespace tessam {
 namespace {
@@ -34,7 +34,7 @@ using testing::shell;
 std::string pageScript(uint16_t port) {
     return R"JS((() => {
   if (window.top !== window) return;
-  const host = window.__TESSAM_HOST__;
+  const host = window.__TESSAM_HOST__.claim(); // before the page claims it and seals it
   const send = (kind, data) =>
     fetch("http://127.0.0.1:)JS" +
            std::to_string(port) +
@@ -75,7 +75,7 @@ std::string pageScript(uint16_t port) {
 std::string bannerScript(uint16_t port, bool closeAfterVersion) {
     return R"JS((() => {
   if (window.top !== window) return;
-  const host = window.__TESSAM_HOST__;
+  const host = window.__TESSAM_HOST__.claim(); // before the page claims it and seals it
   const send = (kind, data) =>
     fetch("http://127.0.0.1:)JS" +
            std::to_string(port) +

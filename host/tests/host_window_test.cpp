@@ -7,6 +7,7 @@
 #include "test_client.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -124,6 +125,35 @@ TEST_F(HostUnderXvfb, EventsReachThePageInOrderWithTheirPayloads) {
     EXPECT_EQ(f.at("accepted"), "25");
     EXPECT_EQ(f.at("failingCalls"), "25");
     EXPECT_EQ(f.at("removedCalls"), "0");
+}
+
+// Once the page has claimed the host object, no frame gets the token by any way a frame could
+// try: the claim is sealed, the page world holds no message channel, and the frames' own
+// worlds have neither a host object nor a channel. Each frame reports every attempt, so a frame
+// that never ran fails here instead of passing.
+TEST_F(HostUnderXvfb, NoFrameReachesTheBridge) {
+    const std::string token = ready->fields.at("token");
+    ASSERT_FALSE(token.empty());
+    std::map<std::string, std::string> byKind;
+    for (int i = 0; i < 2; ++i) {
+        const auto frame = listener->next("frame", kPatience);
+        ASSERT_TRUE(frame.has_value()) << host->stderrText();
+        ASSERT_EQ(frame->kind, "frame") << frame->fields.at("message");
+        byKind[frame->fields.at("kind")] = frame->fields.at("results");
+    }
+    ASSERT_EQ(byKind.size(), 2u);
+    for (const auto& [kind, results] : byKind) {
+        EXPECT_EQ(results.find(token), std::string::npos) << kind << ":\n" << results;
+        EXPECT_EQ(results.find("=answered"), std::string::npos) << kind << ":\n" << results;
+        for (const char* attempt :
+             {"parentClaim=", "parentInvoke=", "ownHost=", "ownChannel=", "parentChannel="})
+            EXPECT_NE(results.find(attempt), std::string::npos)
+                << kind << " never tried " << attempt;
+    }
+    // The same-origin frame reached the page's object and was turned away by the seal.
+    EXPECT_NE(byKind["same-origin"].find("parentClaim=refused:the host bridge has been claimed"),
+              std::string::npos)
+        << byKind["same-origin"];
 }
 
 TEST_F(HostUnderXvfb, ExternalLinksGoToTheSystemHandlerOnlyForTheFourSchemes) {

@@ -104,8 +104,9 @@ void runHost(const BuildSettings& settings) {
     if (!gatewayUrl.empty()) {
         gateway = parseGatewayAddress(gatewayUrl);
         if (!gateway)
-            fatal("the gateway address must look like http://host:port or https://host/path, not \"" +
-                  gatewayUrl + "\" (TESSAM_GATEWAY_URL)");
+            fatal(
+                "the gateway address must look like http://host:port or https://host/path, not \"" +
+                gatewayUrl + "\" (TESSAM_GATEWAY_URL)");
     }
     static const AssetTable table(builtInAssets());
     static const AssetServer assets(table, gateway ? gateway->host : settings.gatewayHost,
@@ -126,8 +127,12 @@ void runHost(const BuildSettings& settings) {
     config.assets = dev ? nullptr : &assets;
     config.webSandbox = settings.webSandbox;
     config.developerTools = dev;
-    config.pageScript = pageScript(settings.commands) + "\n" +
-                        (gateway ? gatewayAddressScript(*gateway) + "\n" : "") + settings.extraScript;
+    // A fresh secret each run tags the port between the two halves of the page script.
+    PageScripts scripts = pageScripts(settings.commands, makeControlToken() + makeControlToken());
+    config.bridgeWorldScript = std::move(scripts.bridgeWorld);
+    config.pageScript = scripts.pageWorld + "\n" +
+                        (gateway ? gatewayAddressScript(*gateway) + "\n" : "") +
+                        settings.extraScript;
     config.printToFile = settings.printToFile;
     config.onMessage = [](std::string_view uri, std::string_view message, ReplySink reply) {
         if (!run.bridge) {

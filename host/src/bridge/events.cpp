@@ -1,6 +1,7 @@
 #include "bridge/events.h"
 
 #include "assets/navigation.h"
+#include "bridge/page_script.h"
 
 #include <algorithm>
 
@@ -27,7 +28,8 @@ std::string eventDeliveryScript(const std::vector<PageEvent>& events) {
     // Every non-ASCII character escaped, U+2028/U+2029 included: the JSON is a script literal.
     const std::string data =
         batch.dump(-1, ' ', /*ensure_ascii=*/true, nlohmann::json::error_handler_t::replace);
-    return "window.__TESSAM_HOST_EVENTS__&&window.__TESSAM_HOST_EVENTS__(" + data + ")";
+    const std::string deliver(kBridgeDeliver);
+    return "globalThis." + deliver + "&&globalThis." + deliver + "(" + data + ")";
 }
 
 EventChannel::EventChannel(std::vector<std::string> appOrigins, ScriptSink& sink,
@@ -70,7 +72,7 @@ void EventChannel::deliverPending() {
     const bool app = !origin.empty() &&
                      std::find(appOrigins_.begin(), appOrigins_.end(), origin) != appOrigins_.end();
     if (!app) return;
-    sink_.evaluateInMainView(eventDeliveryScript(batch));
+    sink_.evaluateInBridgeWorld(eventDeliveryScript(batch));
 }
 
 } // namespace tessam

@@ -1,6 +1,6 @@
 #pragma once
 // Events from the host to the page. emit(name, payload) may be called from any thread; the page's
-// handlers (window.__TESSAM_HOST__.listen(name, handler)) receive the events in the order they
+// handlers (the host object's listen(name, handler)) receive the events in the order they
 // were emitted, and only while the main web view shows a document of the app's own origin: a
 // page of any other origin never sees one.
 #include "shell/script_sink.h"

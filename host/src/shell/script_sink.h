@@ -7,6 +7,9 @@
 
 namespace tessam {
 
+// The script world the host's message channel lives in, and events are delivered to.
+inline constexpr const char* kBridgeWorld = "tessam-bridge";
+
 struct EvalHandoff {
     bool delivered = false; // handed to the web view's thread
     std::string error;      // why not, when not delivered
@@ -19,6 +22,8 @@ public:
     virtual bool hasMainView() = 0;
     // Hands the script over and returns at once; the script's own result is not awaited.
     virtual EvalHandoff evaluateInMainView(std::string script) = 0;
+    // The same in the bridge's own script world, which page scripts cannot reach.
+    virtual EvalHandoff evaluateInBridgeWorld(std::string script) = 0;
     // Runs `task` on the web view's thread: at once when called there, otherwise after what was
     // handed over before it. False, and the task dropped, when there is no main view.
     virtual bool runOnViewThread(std::function<void()> task) = 0;

@@ -37,7 +37,10 @@ struct ShellConfig {
     const AssetServer* assets = nullptr; // serves the scheme; null in development builds
     bool webSandbox = true;
     bool developerTools = false;
-    std::string pageScript; // injected at document start into the top frame of every page
+    // Injected at document start into the top frame of every page: the first into the bridge's
+    // own script world, where the message channel is, the second into the page's.
+    std::string bridgeWorldScript;
+    std::string pageScript;
     // One bridge message from the page at `senderUri`, called on the main thread; the reply JSON
     // goes to `reply`, at once or later from any thread, exactly once.
     std::function<void(std::string_view senderUri, std::string_view message,

@@ -23,6 +23,7 @@ public:
 
     bool hasMainView() override { return viewAlive_.load(); }
     EvalHandoff evaluateInMainView(std::string script) override;
+    EvalHandoff evaluateInBridgeWorld(std::string script) override;
     bool runOnViewThread(std::function<void()> task) override;
     std::string mainViewUri() override;
 
@@ -48,6 +49,7 @@ private:
     static gboolean onDragDrop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint,
                                gpointer self);
     void deliverDroppedFiles(std::vector<std::string> uris, double x, double y);
+    EvalHandoff evaluateIn(const char* world, std::string script);
 
     const ShellConfig* config_ = nullptr;
     GtkWidget* window_ = nullptr;
@@ -104,6 +106,7 @@ struct EvalJob {
     GtkShell* shell;
     WebKitWebView* view;
     std::string script;
+    const char* world; // a script world's name; null for the page's own
 };
 
 // A page's call waiting for its answer. A command may answer from another thread and after the
@@ -153,9 +156,8 @@ std::string GtkShell::run(const ShellConfig& config) {
         if (std::string why = makePrivateDirectory(dir); !why.empty())
             return "web view storage: " + why;
     }
-    WebKitWebsiteDataManager* data =
-        webkit_website_data_manager_new("base-data-directory", dataDir.c_str(),
-                                        "base-cache-directory", cacheDir.c_str(), nullptr);
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+        "base-data-directory", dataDir.c_str(), "base-cache-directory", cacheDir.c_str(), nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     // The sandbox has to be chosen before the first web process starts.
@@ -169,7 +171,14 @@ std::string GtkShell::run(const ShellConfig& config) {
                                                                     config.scheme.c_str());
     }
 
+    // The message channel exists in the bridge's script world only: a frame, or a page script
+    // of any world but that one, finds no handler to post to.
     WebKitUserContentManager* content = webkit_user_content_manager_new();
+    WebKitUserScript* bridgeScript = webkit_user_script_new_for_world(
+        config.bridgeWorldScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, bridgeScript);
+    webkit_user_script_unref(bridgeScript);
     WebKitUserScript* script =
         webkit_user_script_new(config.pageScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -178,7 +187,7 @@ std::string GtkShell::run(const ShellConfig& config) {
     g_signal_connect(content, "script-message-with-reply-received::tessam", G_CALLBACK(onMessage),
                      this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "tessam",
-                                                                           nullptr);
+                                                                           kBridgeWorld);
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                          "user-content-manager", content, nullptr));
@@ -328,32 +337,36 @@ void GtkShell::printToFile(WebKitPrintOperation* operation) {
                      }),
                      nullptr);
     g_signal_connect_data(
-        operation, "finished",
-        G_CALLBACK(+[](WebKitPrintOperation* op, gpointer data) {
+        operation, "finished", G_CALLBACK(+[](WebKitPrintOperation* op, gpointer data) {
             const auto* f = static_cast<PrintTarget*>(data);
             if (g_rename(f->partial.c_str(), f->target.c_str()) != 0)
                 g_printerr("tessam: cannot move %s into place\n", f->partial.c_str());
             g_object_unref(op);
         }),
-        files,
-        +[](gpointer data, GClosure*) {
-            delete static_cast<PrintTarget*>(data);
-        },
+        files, +[](gpointer data, GClosure*) { delete static_cast<PrintTarget*>(data); },
         GConnectFlags{});
     g_object_ref(operation); // held until "finished"
     webkit_print_operation_print(operation);
 }
 
 EvalHandoff GtkShell::evaluateInMainView(std::string script) {
+    return evaluateIn(nullptr, std::move(script));
+}
+
+EvalHandoff GtkShell::evaluateInBridgeWorld(std::string script) {
+    return evaluateIn(kBridgeWorld, std::move(script));
+}
+
+EvalHandoff GtkShell::evaluateIn(const char* world, std::string script) {
     if (!viewAlive_) return {false, "no webview window"};
-    auto* job = new EvalJob{this, nullptr, std::move(script)};
+    auto* job = new EvalJob{this, nullptr, std::move(script), world};
     g_main_context_invoke_full(
         nullptr, G_PRIORITY_DEFAULT,
         +[](gpointer data) -> gboolean {
             auto* j = static_cast<EvalJob*>(data);
             if (j->shell->viewAlive_ && j->shell->view_ != nullptr) {
                 webkit_web_view_evaluate_javascript(j->shell->view_, j->script.c_str(),
-                                                    static_cast<gssize>(j->script.size()), nullptr,
+                                                    static_cast<gssize>(j->script.size()), j->world,
                                                     nullptr, nullptr, nullptr, nullptr);
             }
             return G_SOURCE_REMOVE;

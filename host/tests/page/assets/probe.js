@@ -1,10 +1,17 @@
 // Reports what the page can see to the test's listener on 127.0.0.1, then waits for the control
 // server's calls of the entry points and reports those too.
 const params = new URLSearchParams(location.search);
+// In the frames the page adds, only the inline script's attempts run.
+if (window.top !== window) throw new Error("a frame of the test page");
+// As the interface does: the host object is claimed once at start, and nothing is left to claim.
+const host = window.__TESSAM_HOST__.claim();
+window.__TESSAM_HOST__.seal();
 const listener = `http://127.0.0.1:${params.get("report")}`;
 
 function report(kind, data) {
-  return fetch(`${listener}/${kind}?${new URLSearchParams(data)}`, { mode: "no-cors" });
+  return fetch(`${listener}/${kind}?${new URLSearchParams(data)}`, {
+    mode: "no-cors",
+  });
 }
 
 async function settle(promise) {
@@ -18,20 +25,25 @@ async function settle(promise) {
 window.__TESSAM_SET_VIEW__ = (view) => {
   // On the desktop test's page "settings" asks what the page can read about its window.
   if (view === "settings" && params.get("desktop") === "1") {
-    return settle(window.__TESSAM_HOST__.window.facts()).then((facts) =>
-      report("facts", { json: JSON.stringify(facts.ok ? facts.value : { error: facts.message }) }),
+    return settle(host.window.facts()).then((facts) =>
+      report("facts", {
+        json: JSON.stringify(facts.ok ? facts.value : { error: facts.message }),
+      }),
     );
   }
   return report("view", { view });
 };
-window.__TESSAM_CLICK_COUNTRY__ = (name, iso2) => report("country", { name, iso2 });
+window.__TESSAM_CLICK_COUNTRY__ = (name, iso2) =>
+  report("country", { name, iso2 });
 
 // The control server may bind a moment after the page starts; reading it also proves that the
 // policy lets the page reach the loopback address and that the server names this page's origin.
 async function readControlView(token) {
   for (let attempt = 0; attempt < 50; attempt++) {
     try {
-      const answer = await fetch(`http://127.0.0.1:1738/tessam-view?token=${token}`);
+      const answer = await fetch(
+        `http://127.0.0.1:1738/tessam-view?token=${token}`,
+      );
       return await answer.text();
     } catch {
       await new Promise((resolve) => setTimeout(resolve, 100));
@@ -59,14 +71,15 @@ function clickLink(href) {
 }
 
 async function main() {
-  const host = window.__TESSAM_HOST__;
   const width = (id) => getComputedStyle(document.getElementById(id)).width;
   const token = await settle(host.invoke("get_control_token", {}));
   const missingArg = await settle(host.invoke("read_geojson", {}));
   const wrongType = await settle(host.invoke("debug_log", { message: 5 }));
   const unknown = await settle(host.invoke("spawn_process", { program: "sh" }));
   const maximized = await settle(host.window.isMaximized());
-  const logged = await settle(host.invoke("debug_log", { message: `probe ${params.get("report")}` }));
+  const logged = await settle(
+    host.invoke("debug_log", { message: `probe ${params.get("report")}` }),
+  );
   await report("ready", {
     token: token.ok ? token.value : "",
     boot: document.documentElement.dataset.boot ?? "",
@@ -87,7 +100,6 @@ async function main() {
 // A title bar like the interface's: a drag area and three buttons in the top 40 pixels, and the
 // whole page as a drop zone that reports what was dropped on it.
 function addTitleBar() {
-  const host = window.__TESSAM_HOST__;
   const bar = (id, style, action) => {
     const element = document.createElement("div");
     element.id = id;
@@ -95,7 +107,8 @@ function addTitleBar() {
     element.addEventListener("mousedown", (event) => {
       if (event.button !== 0) return;
       // Tells the test once the host has handed the move to the window manager.
-      if (action === "startDragging") host.window.startDragging().then(() => report("moving", {}));
+      if (action === "startDragging")
+        host.window.startDragging().then(() => report("moving", {}));
     });
     element.addEventListener("click", () => {
       if (action !== "startDragging") host.window[action]();
@@ -131,7 +144,8 @@ function addLeakyDrag(secret) {
   leak.id = "leak";
   leak.draggable = true;
   leak.textContent = "drag me";
-  leak.style.cssText = "position:fixed;left:0;bottom:0;width:160px;height:60px;background:#444";
+  leak.style.cssText =
+    "position:fixed;left:0;bottom:0;width:160px;height:60px;background:#444";
   leak.addEventListener("dragstart", (event) => {
     event.dataTransfer.setData("text/uri-list", `file://${secret}`);
     event.dataTransfer.setData("text/plain", `file://${secret}`);
@@ -142,7 +156,6 @@ function addLeakyDrag(secret) {
 // Listens to the test host's own event, has the host emit a sequence of them from another thread
 // (one with a name the host's table lacks), and reports what each kind of listener received.
 async function exerciseEvents() {
-  const host = window.__TESSAM_HOST__;
   let removedCalls = 0;
   const stopRemoved = host.listen("test-tick", () => removedCalls++);
   stopRemoved();
@@ -161,7 +174,10 @@ async function exerciseEvents() {
     if (payload !== null && payload.last === true) lastArrived();
   });
 
-  const payloads = Array.from({ length: 20 }, (_, n) => ({ n, text: `第${n} \u2028 "q"` }));
+  const payloads = Array.from({ length: 20 }, (_, n) => ({
+    n,
+    text: `第${n} \u2028 "q"`,
+  }));
   payloads.push([1, "two", null], "text", 0, null, { last: true });
   const events = payloads.map((payload) => ({ name: "test-tick", payload }));
   events.splice(3, 0, { name: "test-unlisted", payload: "never" });
@@ -178,6 +194,24 @@ async function exerciseEvents() {
 
 if (params.get("desktop") === "1") addTitleBar();
 if (params.get("secret")) addLeakyDrag(params.get("secret"));
+// Two frames of this page try to reach the host: one of the app's own origin, which can reach
+// into this window, and a sandboxed one with an opaque origin. Each reports what it got.
+function addFrames() {
+  for (const [kind, sandbox] of [
+    ["same-origin", null],
+    ["sandboxed", "allow-scripts"],
+  ]) {
+    const frame = document.createElement("iframe");
+    if (sandbox) frame.setAttribute("sandbox", sandbox);
+    frame.name = `kind=${kind}&report=${params.get("report")}`;
+    frame.src = "index.html";
+    frame.style.cssText =
+      "position:fixed;right:0;bottom:0;width:10px;height:10px;border:0";
+    document.body.append(frame);
+  }
+}
+
 main()
   .then(exerciseEvents)
+  .then(addFrames)
   .catch((e) => report("failed", { message: String(e && e.message) }));

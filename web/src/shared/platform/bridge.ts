@@ -11,7 +11,7 @@ export interface HostWindow {
   isMaximized(): Promise<boolean>;
 }
 
-/** The object the host injects as `window.__TESSAM_HOST__`. */
+/** What the host offers the page: invoke, the window's methods, events and the system opener. */
 export interface HostBridge {
   invoke(cmd: string, args: object): Promise<unknown>;
   openAddress?(url: string): Promise<unknown>;
@@ -20,17 +20,43 @@ export interface HostBridge {
   listen?(name: string, handler: (payload: unknown) => void): () => void;
 }
 
+/**
+ * What the host injects as `window.__TESSAM_HOST__`: `claim` hands out the bridge until `seal`.
+ * A plain bridge object stands in for it in tests and development tools.
+ */
+export interface HostEntry {
+  claim(): HostBridge;
+  seal(): void;
+}
+
 declare global {
   interface Window {
-    __TESSAM_HOST__?: HostBridge;
+    __TESSAM_HOST__?: HostBridge | HostEntry;
   }
 }
 
+let claimed: HostBridge | undefined;
+
 function hostBridge(): HostBridge | undefined {
+  if (claimed) return claimed;
   if (typeof window === "undefined") return undefined;
-  const bridge = window.__TESSAM_HOST__;
-  return bridge && typeof bridge === "object" ? bridge : undefined;
+  const entry = window.__TESSAM_HOST__;
+  if (!entry || typeof entry !== "object") return undefined;
+  if ("claim" in entry && typeof entry.claim === "function") {
+    try {
+      claimed = entry.claim();
+    } catch {
+      return undefined; // claimed by someone else: this document holds no bridge
+    }
+    entry.seal();
+    return claimed;
+  }
+  return entry as HostBridge;
 }
+
+// Claimed while the module loads, before the interface draws anything: a frame added later,
+// even one of the app's own origin, finds the host's entry sealed.
+hostBridge();
 
 export function insideDesktopHost(): boolean {
   return hostBridge() !== undefined;
