@@ -48,9 +48,10 @@ struct Context {
     // Failed sign-ins per account and per client address.
     auth::Throttle accountFailures{auth::Throttle::Policy{5}};
     auth::Throttle clientFailures{auth::Throttle::Policy{20}};
+    services::Memos memos;
 
     services::Env env() {
-        return {db, clock, jwtSecret, settings.tokenTtlSeconds, settings.pngTextRecognizer};
+        return {db, clock, jwtSecret, settings.tokenTtlSeconds, settings.pngTextRecognizer, &memos};
     }
 };
 

@@ -26,14 +26,20 @@ void sendError(httplib::Response& res, const ApiError& e) {
 }
 
 httplib::Server::Handler Router::wrap(Handler h, Admission admission) {
+    return wrapText([h = std::move(h)](const httplib::Request& req,
+                                       Context& ctx) { return h(req, ctx).dump(); },
+                    admission);
+}
+
+httplib::Server::Handler Router::wrapText(TextHandler h, Admission admission) {
     return [h = std::move(h), &ctx = ctx_, &gate = gate_, admission](const httplib::Request& req,
                                                                      httplib::Response& res) {
         std::optional<Gate::Pass> pass;
         if (admission == Admission::Gate) pass.emplace(gate);
         try {
-            json body = h(req, ctx);
+            std::string body = h(req, ctx);
             res.status = 200;
-            res.set_content(body.dump(), "application/json");
+            res.set_content(std::move(body), "application/json");
         } catch (const ApiError& e) {
             sendError(res, e);
         } catch (const std::exception& e) {
@@ -46,6 +52,9 @@ httplib::Server::Handler Router::wrap(Handler h, Admission admission) {
 
 void Router::get(const std::string& pattern, Handler h) {
     server_.Get(pattern, wrap(std::move(h)));
+}
+void Router::getText(const std::string& pattern, TextHandler h) {
+    server_.Get(pattern, wrapText(std::move(h)));
 }
 void Router::post(const std::string& pattern, Handler h, Admission admission) {
     server_.Post(pattern, wrap(std::move(h), admission));

@@ -17,6 +17,9 @@ namespace tessam::http {
 
 // A route handler answers with a JSON value (status 200) or throws ApiError.
 using Handler = std::function<json(const httplib::Request&, Context&)>;
+// The same for an answer that is kept between requests already written out as JSON text, so a
+// poll answered from memory does not write the same document again.
+using TextHandler = std::function<std::string(const httplib::Request&, Context&)>;
 
 // Most requests take a place at the gate; those that spend their time in a password hash wait in
 // the hash queue instead, so that a crowd of sign-ins does not hold every place from cheap reads.
@@ -27,6 +30,7 @@ public:
     Router(httplib::Server& server, Context& ctx, Gate& gate)
         : server_(server), ctx_(ctx), gate_(gate) {}
     void get(const std::string& pattern, Handler h);
+    void getText(const std::string& pattern, TextHandler h);
     void post(const std::string& pattern, Handler h, Admission admission = Admission::Gate);
     void put(const std::string& pattern, Handler h);
     // A fixed HTML page of the stand-in's public site, sent as-is under a policy that lets it load
@@ -35,6 +39,7 @@ public:
 
 private:
     httplib::Server::Handler wrap(Handler h, Admission admission = Admission::Gate);
+    httplib::Server::Handler wrapText(TextHandler h, Admission admission = Admission::Gate);
     httplib::Server& server_;
     Context& ctx_;
     Gate& gate_;

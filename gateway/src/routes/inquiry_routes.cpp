@@ -21,14 +21,6 @@ json broadcastJson(const services::BroadcastOutcome& o) {
     return out;
 }
 
-json reportJson(const services::InquiryReport& r) {
-    json out = market::buildReport(r.input);
-    out["inquiry_id"] = r.inquiryId;
-    out["text"] = r.text;
-    out["deadline"] = services::isoTime(r.deadlineMs);
-    return out;
-}
-
 json detailJson(const services::InquiryDetail& d) {
     json quotes = json::array();
     for (const auto& q : d.quotes)
@@ -101,11 +93,11 @@ void registerInquiryRoutes(http::Router& r) {
                return broadcastJson(unwrap(services::broadcastInquiry(
                    ctx.env(), std::nullopt, broadcastFrom(http::parseObject(req.body), true))));
            });
-    r.get(R"(/api/v1/inquiry/public/([A-Za-z0-9._~-]{1,256})/report)",
-          [](const httplib::Request& req, http::Context& ctx) {
-              return reportJson(unwrap(
-                  services::publicInquiryReport(ctx.env(), req.matches[1], reportInChinese(req))));
-          });
+    r.getText(R"(/api/v1/inquiry/public/([A-Za-z0-9._~-]{1,256})/report)",
+              [](const httplib::Request& req, http::Context& ctx) {
+                  return *unwrap(services::publicInquiryReport(ctx.env(), req.matches[1],
+                                                               reportInChinese(req)));
+              });
     r.get("/api/v1/inquiry/quotes/mine", [](const httplib::Request& req, http::Context& ctx) {
         return sellerQuotesJson(unwrap(services::sellerQuotes(ctx.env(), requireUser(req, ctx))));
     });
@@ -134,11 +126,12 @@ void registerInquiryRoutes(http::Router& r) {
             throw http::unprocessable("field 'validity_hours' must be at most 720");
         return done(services::reviseQuote(ctx.env(), user, http::pathId(req.matches[1]), rev));
     });
-    r.get(R"(/api/v1/inquiry/(\d+)/report)", [](const httplib::Request& req, http::Context& ctx) {
-        const auto user = requireUser(req, ctx);
-        return reportJson(unwrap(services::inquiryReport(
-            ctx.env(), user, http::pathId(req.matches[1]), reportInChinese(req))));
-    });
+    r.getText(R"(/api/v1/inquiry/(\d+)/report)",
+              [](const httplib::Request& req, http::Context& ctx) {
+                  const auto user = requireUser(req, ctx);
+                  return *unwrap(services::inquiryReport(
+                      ctx.env(), user, http::pathId(req.matches[1]), reportInChinese(req)));
+              });
     r.get(R"(/api/v1/inquiry/(\d+))", [](const httplib::Request& req, http::Context& ctx) {
         const auto user = requireUser(req, ctx);
         return detailJson(

@@ -8,18 +8,37 @@
 #include "store/inquiry_store.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace tessam::services {
 
 namespace {
 
-InquiryReport reportOf(store::Connection& c, const store::InquiryRecord& inq, bool zh,
-                       std::int64_t now, const market::Weights& weights) {
-    store::InquiryStore inquiries(c);
-    store::CatalogueStore catalogue(c);
+constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max();
+using nlohmann::json;
+
+// The same for every report until a store, product or seller is written. Read first on a fresh
+// reader, so that their stamp names only the catalogue's tables.
+CatalogueCounts catalogueCounts(const Env& env, store::Database::Reader& r, std::int64_t now) {
+    if (env.memos)
+        if (auto kept = env.memos->catalogueCounts.find("", now)) return *kept;
+    store::CatalogueStore catalogue(*r);
+    CatalogueCounts counts{catalogue.productCount(), catalogue.realSellerCount(), r.stamp()};
+    if (env.memos) env.memos->catalogueCounts.keep("", counts, counts.stamp, now, kForever);
+    return counts;
+}
+
+// The report of an inquiry the reader may see, kept under key until the clock reaches its next
+// planned arrival or the end of its time-to-live, or anything it was read from is written.
+ReportDocument keptReport(const Env& env, store::Database::Reader& r,
+                          const store::InquiryRecord& inq, const CatalogueCounts& catalogue,
+                          bool zh, std::int64_t now, const market::Weights& weights,
+                          const std::string& key) {
+    store::InquiryStore inquiries(*r);
     const auto counts = inquiries.counts(inq.id, now);
+    const auto deadline = inq.createdAt + inq.ttlSeconds * 1000;
     market::ReportInput in;
-    const bool open = now < inq.createdAt + inq.ttlSeconds * 1000;
+    const bool open = now < deadline;
     // Suppliers that will never answer stay pending until the time-to-live closes the inquiry.
     in.pending = open ? static_cast<int>(counts.waiting + counts.silent) : 0;
     in.status = open && in.pending > 0 ? "quoting" : "closed";
@@ -27,12 +46,29 @@ InquiryReport reportOf(store::Connection& c, const store::InquiryRecord& inq, bo
     in.matched = static_cast<int>(inq.matched);
     in.zh = zh;
     in.weights = weights;
-    in.scanned = static_cast<int>(catalogue.productCount());
-    in.realSellers = static_cast<int>(catalogue.realSellerCount());
-    in.quotes = arrivedQuotes(c, inq.id, now);
-    return {inq.id, inq.text, inq.createdAt + inq.ttlSeconds * 1000, std::move(in)};
+    in.scanned = static_cast<int>(catalogue.products);
+    in.realSellers = static_cast<int>(catalogue.realSellers);
+    in.quotes = arrivedQuotes(*r, inq.id, now);
+    auto doc = market::buildReport(in);
+    doc["inquiry_id"] = inq.id;
+    doc["text"] = inq.text;
+    doc["deadline"] = isoTime(deadline);
+    auto shared = std::make_shared<const std::string>(doc.dump());
+    if (env.memos) {
+        // Nothing the clock moves changes between now and the next arrival or the deadline.
+        auto until = inquiries.nextArrival(inq.id, now).value_or(kForever);
+        if (open) until = std::min(until, deadline);
+        auto stamp = r.stamp();
+        stamp.include(catalogue.stamp);
+        env.memos->reports.keep(key, shared, std::move(stamp), now, until);
+    }
+    return shared;
 }
 
+std::string reportKey(std::int64_t userId, std::int64_t inquiryId, bool zh) {
+    return "user:" + std::to_string(userId) + ':' + std::to_string(inquiryId) +
+           (zh ? ":zh" : ":en");
+}
 } // namespace
 
 std::vector<market::ArrivedQuote> arrivedQuotes(store::Connection& c, std::int64_t inquiryId,
@@ -124,23 +160,36 @@ Result<BroadcastOutcome> broadcastInquiry(const Env& env, const std::optional<Us
     });
 }
 
-Result<InquiryReport> inquiryReport(const Env& env, const User& user, std::int64_t inquiryId,
-                                    bool zh) {
-    return guarded("inquiry report", [&]() -> Result<InquiryReport> {
+Result<ReportDocument> inquiryReport(const Env& env, const User& user, std::int64_t inquiryId,
+                                     bool zh) {
+    return guarded("inquiry report", [&]() -> Result<ReportDocument> {
+        const auto now = env.clock.nowMs();
+        // The buyer's own weights shape the candidates, so the reader is part of the key even
+        // though only the owner ever gets past the check below.
+        const auto key = reportKey(user.id, inquiryId, zh);
+        if (env.memos)
+            if (auto kept = env.memos->reports.find(key, now)) return *kept;
         auto r = env.db.read();
+        const auto catalogue = catalogueCounts(env, r, now);
         auto inq = store::InquiryStore(*r).byId(inquiryId);
         if (!inq || inq->userId != user.id) return notFound("Inquiry not found");
-        return reportOf(*r, *inq, zh, env.clock.nowMs(), weightsOn(*r, user));
+        return keptReport(env, r, *inq, catalogue, zh, now, weightsOn(*r, user), key);
     });
 }
 
-Result<InquiryReport> publicInquiryReport(const Env& env, const std::string& token, bool zh) {
-    return guarded("public inquiry report", [&]() -> Result<InquiryReport> {
+Result<ReportDocument> publicInquiryReport(const Env& env, const std::string& token, bool zh) {
+    return guarded("public inquiry report", [&]() -> Result<ReportDocument> {
+        const auto now = env.clock.nowMs();
+        // Only a token that opened an inquiry is ever kept, so unknown ones cannot fill the memo.
+        const auto key = "guest:" + token + (zh ? ":zh" : ":en");
+        if (env.memos)
+            if (auto kept = env.memos->reports.find(key, now)) return *kept;
         auto r = env.db.read();
+        const auto catalogue = catalogueCounts(env, r, now);
         auto inq = store::InquiryStore(*r).byAccessToken(token);
         if (!inq) return notFound("Inquiry not found");
         // A guest has no preference yet: the balanced stance.
-        return reportOf(*r, *inq, zh, env.clock.nowMs(), market::weightsForSlider(50));
+        return keptReport(env, r, *inq, catalogue, zh, now, market::weightsForSlider(50), key);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "services/result.hpp"
 #include "store/sqlite.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,13 +34,9 @@ struct BroadcastOutcome {
     std::optional<std::string> accessToken; // a guest's key to its inquiry
 };
 
-// What the market report is built from, as of now.
-struct InquiryReport {
-    std::int64_t inquiryId = 0;
-    std::string text;
-    std::int64_t deadlineMs = 0;
-    market::ReportInput input;
-};
+// The market report as the buyer reads it (market::buildReport with the inquiry's id, text and
+// deadline), written out as JSON once: the same text answers every poll until it changes.
+using ReportDocument = std::shared_ptr<const std::string>;
 
 struct QuoteView {
     std::int64_t id = 0;
@@ -75,9 +72,11 @@ std::vector<market::ArrivedQuote> arrivedQuotes(store::Connection& c, std::int64
 Result<BroadcastOutcome> broadcastInquiry(const Env& env, const std::optional<User>& user,
                                           const BroadcastRequest& r);
 // Someone else's inquiry is as missing as one that does not exist (404).
-Result<InquiryReport> inquiryReport(const Env& env, const User& user, std::int64_t inquiryId,
-                                    bool zh);
-Result<InquiryReport> publicInquiryReport(const Env& env, const std::string& token, bool zh);
+// Kept between polls (env.memos) until the next planned arrival, the end of the time-to-live or a
+// write to anything it was read from, per reader, inquiry and language.
+Result<ReportDocument> inquiryReport(const Env& env, const User& user, std::int64_t inquiryId,
+                                     bool zh);
+Result<ReportDocument> publicInquiryReport(const Env& env, const std::string& token, bool zh);
 Result<InquiryDetail> inquiryDetail(const Env& env, const User& user, std::int64_t inquiryId);
 
 // The seller's workbench: the newest drafts awaiting the seller ("quoted"), then the newest of

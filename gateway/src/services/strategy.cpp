@@ -216,7 +216,12 @@ Preferences preferencesOn(store::Connection& c, const User& user) {
 } // namespace
 
 market::Weights weightsOn(store::Connection& c, const User& user) {
-    return market::weightsForSlider(preferencesOn(c, user).calibratedSlider);
+    // Only what moves the weights is read: a kept report then rests on the buyer's preference
+    // and negotiations, not on the account table every registration writes to.
+    int slider = kDefaultSlider;
+    if (auto stored = store::PreferenceStore(c).preference(user.id))
+        slider = static_cast<int>(stored->slider);
+    return market::weightsForSlider(market::calibratedSlider(slider, choicesOn(c, user)));
 }
 
 Result<Preferences> preferencesFor(const Env& env, const User& user) {

@@ -84,13 +84,12 @@ Database::Database(const std::string& path, std::size_t maxConnections)
     if (!inMemory_ && path.rfind("file:", 0) != 0) keepDatabasePrivate(path);
     uri_ = inMemory_ ? memoryUri() : fileUri(path);
     anchor_ = std::make_unique<Connection>(uri_);
-    if (!inMemory_) {
-        anchor_->exec("PRAGMA journal_mode = WAL");
-        configure(*anchor_);
-    }
+    if (!inMemory_) anchor_->exec("PRAGMA journal_mode = WAL");
+    configure(*anchor_);
 }
 
-void Database::configure(Connection& c) const {
+void Database::configure(Connection& c) {
+    c.recordChanges(changes_);
     if (inMemory_) return;
     c.exec(kJournalSizeLimit);
     c.checkpointAfter(kCheckpointPages, kTruncatePages);
@@ -153,8 +152,14 @@ std::unique_lock<std::shared_mutex> exclusiveIf(bool needed, std::shared_mutex& 
 } // namespace
 
 Database::Reader::Reader(Database& db)
-    : memoryLock_(sharedIf(db.inMemory_, db.memoryMutex_)), lease_(db.connection()),
-      tx_(*lease_, Transaction::Mode::Read) {}
+    : memoryLock_(sharedIf(db.inMemory_, db.memoryMutex_)), log_(db.changes_),
+      seen_(db.changes_.step()), lease_(db.connection()), tx_(*lease_, Transaction::Mode::Read) {
+    lease_->forgetReads();
+}
+
+ChangeLog::Stamp Database::Reader::stamp() const {
+    return ChangeLog::Stamp(log_, seen_, lease_->tablesRead());
+}
 
 Database::Writer::Writer(Database& db)
     : writeLock_(db.writeMutex_), memoryLock_(exclusiveIf(db.inMemory_, db.memoryMutex_)),

@@ -54,9 +54,14 @@ public:
         explicit Reader(Database& db);
         Connection& operator*() const { return *lease_; }
         Connection* operator->() const { return lease_.operator->(); }
+        // What has been read through this reader so far rests on: an answer built from it may be
+        // kept as long as the stamp is current.
+        ChangeLog::Stamp stamp() const;
 
     private:
         std::shared_lock<std::shared_mutex> memoryLock_;
+        const ChangeLog& log_;
+        std::uint64_t seen_; // taken before the snapshot, so a change it misses is a later one
         Lease lease_;
         Transaction tx_;
     };
@@ -84,10 +89,12 @@ public:
     // Connections opened so far (the pool grows on demand up to its limit).
     std::size_t openConnections();
 
+    const ChangeLog& changes() const { return changes_; }
+
 private:
     void giveBack(std::unique_ptr<Connection> c);
     // Log size and checkpoints, on every connection to a file.
-    void configure(Connection& c) const;
+    void configure(Connection& c);
     std::string uri_;
     bool inMemory_ = false;
     std::size_t maxConnections_;
@@ -98,6 +105,7 @@ private:
     // Keeps an in-memory database alive between units of work: memdb frees its content with the
     // last connection.
     std::unique_ptr<Connection> anchor_;
+    ChangeLog changes_;
     std::mutex writeMutex_;
     std::shared_mutex memoryMutex_;
 };

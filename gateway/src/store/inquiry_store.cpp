@@ -89,6 +89,14 @@ std::vector<VisibleQuote> InquiryStore::visibleQuotes(std::int64_t inquiryId, st
     return out;
 }
 
+std::optional<std::int64_t> InquiryStore::nextArrival(std::int64_t inquiryId, std::int64_t now) {
+    auto st = c_.prepare("SELECT MIN(arrives_at) FROM quotes WHERE inquiry_id = ? AND responds = 1 "
+                         "AND arrives_at > ?");
+    st.bind(1, inquiryId).bind(2, now);
+    st.step();
+    return st.optInt64(0);
+}
+
 std::vector<SellerQuoteRecord> InquiryStore::quotesOfSeller(std::int64_t userId,
                                                             const std::string& status, int limit) {
     // quotes_seller (seller_id, status, id) hands the rows over newest first: the page is read,
@@ -115,9 +123,9 @@ std::int64_t InquiryStore::draftsOfSeller(std::int64_t userId) {
 }
 
 std::optional<QuoteOwner> InquiryStore::quoteOwner(std::int64_t quoteId) {
-    auto st = c_.prepare(
-        "SELECT s.user_id, i.user_id, q.status, i.id, i.text FROM quotes q JOIN sellers s ON s.id = "
-        "q.seller_id JOIN inquiries i ON i.id = q.inquiry_id WHERE q.id = ?");
+    auto st = c_.prepare("SELECT s.user_id, i.user_id, q.status, i.id, i.text FROM quotes q JOIN "
+                         "sellers s ON s.id = "
+                         "q.seller_id JOIN inquiries i ON i.id = q.inquiry_id WHERE q.id = ?");
     st.bind(1, quoteId);
     if (!st.step()) return std::nullopt;
     return QuoteOwner{st.optInt64(0), st.optInt64(1), st.text(2), st.int64(3), st.text(4)};

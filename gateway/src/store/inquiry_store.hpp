@@ -99,6 +99,8 @@ public:
     QuoteCounts counts(std::int64_t inquiryId, std::int64_t now);
     // Cheapest first.
     std::vector<VisibleQuote> visibleQuotes(std::int64_t inquiryId, std::int64_t now);
+    // The first planned arrival after now of a supplier that answers, if one is still to come.
+    std::optional<std::int64_t> nextArrival(std::int64_t inquiryId, std::int64_t now);
 
     // The newest quotes in one status of the seller behind the user, at most `limit`.
     std::vector<SellerQuoteRecord> quotesOfSeller(std::int64_t userId, const std::string& status,

@@ -1,5 +1,6 @@
 #include "store/sqlite.hpp"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace tessam::store {
@@ -9,6 +10,41 @@ namespace {
     throw StoreError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
 }
 } // namespace
+
+int ChangeLog::tableId(std::string_view table) {
+    std::lock_guard lock(namesMutex_);
+    const auto [it, added] = names_.try_emplace(
+        std::string(table), std::min(static_cast<int>(names_.size()), kTables - 1));
+    return it->second;
+}
+
+void ChangeLog::committed(const std::vector<int>& tables) {
+    const auto step = ++step_;
+    for (int t : tables) {
+        // Commits on other connections may publish out of order; a table's mark never goes back.
+        auto& last = lastChange_[static_cast<std::size_t>(t)];
+        auto seen = last.load();
+        while (seen < step && !last.compare_exchange_weak(seen, step)) {
+        }
+    }
+}
+
+bool ChangeLog::Stamp::current() const {
+    if (!log_) return false;
+    for (int t : tables_)
+        if (log_->lastChange_[static_cast<std::size_t>(t)].load() > seen_) return false;
+    return true;
+}
+
+void ChangeLog::Stamp::include(const Stamp& other) {
+    if (!other.log_ || other.log_ != log_) {
+        log_ = nullptr; // nothing to compare with: never current
+        return;
+    }
+    seen_ = std::min(seen_, other.seen_);
+    for (int t : other.tables_)
+        if (std::find(tables_.begin(), tables_.end(), t) == tables_.end()) tables_.push_back(t);
+}
 
 Connection::Connection(const std::string& uri) {
     // Each connection is used by one thread at a time, so SQLite's own mutexes are not needed.
@@ -26,6 +62,68 @@ Connection::Connection(const std::string& uri) {
     exec("PRAGMA synchronous = NORMAL");
 }
 
+namespace {
+void addOnce(std::vector<int>& into, int table) {
+    if (std::find(into.begin(), into.end(), table) == into.end()) into.push_back(table);
+}
+} // namespace
+
+int Connection::authorize(void* self, int action, const char* a, const char*, const char*,
+                          const char*) {
+    auto& c = *static_cast<Connection*>(self);
+    // SQLite's own tables change only with the schema, which migrations change before anyone
+    // reads; a statement compiled again by SQLite itself (compiling_ unset) touches what it did.
+    if (!c.compiling_ || !a || std::string_view(a).rfind("sqlite_", 0) == 0) return SQLITE_OK;
+    switch (action) {
+    case SQLITE_READ:
+        addOnce(c.compiling_->reads, c.log_->tableId(a));
+        break;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        addOnce(c.compiling_->writes, c.log_->tableId(a));
+        break;
+    default:
+        break;
+    }
+    return SQLITE_OK;
+}
+
+void Connection::recordChanges(ChangeLog& log) {
+    // Statements compiled before would not know their tables.
+    for (auto& [sql, cached] : cache_)
+        if (!cached.inUse) sqlite3_finalize(cached.stmt);
+    std::erase_if(cache_, [](const auto& entry) { return !entry.second.inUse; });
+    log_ = &log;
+    sqlite3_set_authorizer(db_, authorize, this);
+}
+
+sqlite3_stmt* Connection::compile(std::string_view sql, Tables& tables) {
+    sqlite3_stmt* stmt = nullptr;
+    compiling_ = &tables;
+    const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    compiling_ = nullptr;
+    if (rc != SQLITE_OK) fail(db_, "prepare failed");
+    return stmt;
+}
+
+void Connection::handedOut(const Tables& tables) {
+    if (!log_) return;
+    for (int t : tables.reads)
+        addOnce(tablesRead_, t);
+    // Noted when handed out rather than when stepped: a write statement that never ran only
+    // makes a few readers start over.
+    for (int t : tables.writes)
+        addOnce(unpublished_, t);
+}
+
+void Connection::publishIfSettled() {
+    if (unpublished_.empty() || !sqlite3_get_autocommit(db_)) return;
+    log_->committed(unpublished_);
+    unpublished_.clear();
+}
+
 Connection::~Connection() {
     for (auto& [sql, cached] : cache_)
         sqlite3_finalize(cached.stmt);
@@ -40,6 +138,8 @@ int Connection::settle() {
             ++reset;
         }
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    publishIfSettled();
+    tablesRead_.clear();
     return reset;
 }
 
@@ -60,24 +160,31 @@ void Connection::checkpointAfter(int passivePages, int fullPages) {
 }
 
 Statement Connection::prepare(std::string_view sql) {
-    auto it = cache_.find(std::string(sql));
+    const std::string key(sql);
+    auto it = cache_.find(key);
     if (it != cache_.end() && !it->second.inUse) {
         it->second.inUse = true;
-        return Statement(db_, it->second.stmt, &it->second.inUse);
+        handedOut(it->second.tables);
+        return Statement(*this, it->second.stmt, &it->second.inUse);
     }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                           &stmt, nullptr) != SQLITE_OK)
-        fail(db_, "prepare failed");
-    if (it != cache_.end()) return Statement(db_, stmt, nullptr); // the cached one is busy
-    auto& slot = cache_[std::string(sql)];
-    slot = Cached{stmt, true};
-    return Statement(db_, stmt, &slot.inUse);
+    Tables tables;
+    sqlite3_stmt* stmt = compile(sql, tables);
+    handedOut(tables);
+    if (it != cache_.end()) return Statement(*this, stmt, nullptr); // the cached one is busy
+    auto& slot = cache_[key];
+    slot = Cached{stmt, true, std::move(tables)};
+    return Statement(*this, stmt, &slot.inUse);
 }
 
 void Connection::exec(std::string_view sql) {
+    Tables tables;
+    compiling_ = log_ ? &tables : nullptr;
     char* error = nullptr;
-    if (sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    const int rc = sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &error);
+    compiling_ = nullptr;
+    handedOut(tables);
+    publishIfSettled();
+    if (rc != SQLITE_OK) {
         std::string message = error ? error : "unknown";
         sqlite3_free(error);
         throw StoreError("exec failed: " + message);
@@ -91,8 +198,8 @@ int Connection::changes() const {
     return sqlite3_changes(db_);
 }
 
-Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, bool* inUse)
-    : db_(db), stmt_(stmt), inUse_(inUse) {}
+Statement::Statement(Connection& c, sqlite3_stmt* stmt, bool* inUse)
+    : c_(&c), stmt_(stmt), inUse_(inUse) {}
 
 Statement::~Statement() {
     if (!stmt_) return;
@@ -107,35 +214,36 @@ Statement::~Statement() {
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(other.db_), stmt_(other.stmt_), inUse_(other.inUse_) {
+    : c_(other.c_), stmt_(other.stmt_), inUse_(other.inUse_) {
     other.stmt_ = nullptr;
     other.inUse_ = nullptr;
 }
 
 Statement& Statement::bind(int index, std::int64_t value) {
-    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) fail(db_, "bind failed");
+    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) fail(c_->db_, "bind failed");
     return *this;
 }
 Statement& Statement::bind(int index, double value) {
-    if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) fail(db_, "bind failed");
+    if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) fail(c_->db_, "bind failed");
     return *this;
 }
 Statement& Statement::bind(int index, std::string_view value) {
     if (sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
                           SQLITE_TRANSIENT) != SQLITE_OK)
-        fail(db_, "bind failed");
+        fail(c_->db_, "bind failed");
     return *this;
 }
 Statement& Statement::bindNull(int index) {
-    if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) fail(db_, "bind failed");
+    if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) fail(c_->db_, "bind failed");
     return *this;
 }
 
 bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
+    c_->publishIfSettled();
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    fail(db_, "step failed");
+    fail(c_->db_, "step failed");
 }
 
 void Statement::run() {

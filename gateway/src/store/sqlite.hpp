@@ -2,13 +2,17 @@
 // themselves when they go out of scope, and transactions that roll back unless committed.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -23,6 +27,46 @@ public:
 };
 
 class Statement;
+
+// Which tables changed, and when, across all the connections of one database. Every commit that
+// wrote to tables numbers them with the next step of one sequence; a result read from some tables
+// stays what a fresh read would give while none of them moved past the step seen before the read
+// began. That lets answers be kept between requests without listing, at every write, whom it
+// concerns: SQLite itself names the tables each statement reads and writes when it is compiled.
+class ChangeLog {
+public:
+    // The table's number, the same for the life of the log. Tables beyond the first kTables - 1
+    // share the last number, which only makes their readers start over more often.
+    int tableId(std::string_view table);
+    std::uint64_t step() const { return step_.load(); }
+    // Called after the commit: a reader that saw the step before could not see the change.
+    void committed(const std::vector<int>& tables);
+
+    // What one read rested on.
+    class Stamp {
+    public:
+        Stamp() = default;
+        Stamp(const ChangeLog& log, std::uint64_t seen, std::vector<int> tables)
+            : log_(&log), seen_(seen), tables_(std::move(tables)) {}
+        // False when any of the tables changed after the read began (and for an empty stamp).
+        bool current() const;
+        // Also resting on what other rests on: an answer built from two reads.
+        void include(const Stamp& other);
+
+    private:
+        const ChangeLog* log_ = nullptr;
+        std::uint64_t seen_ = 0;
+        std::vector<int> tables_;
+    };
+
+    static constexpr int kTables = 128;
+
+private:
+    std::mutex namesMutex_;
+    std::unordered_map<std::string, int> names_;
+    std::atomic<std::uint64_t> step_{0};
+    std::array<std::atomic<std::uint64_t>, kTables> lastChange_{};
+};
 
 class Connection {
 public:
@@ -39,6 +83,13 @@ public:
     std::int64_t lastInsertId() const;
     int changes() const;
     std::size_t cachedStatements() const { return cache_.size(); }
+
+    // From now on, tell the log about every table a commit (or a statement outside a
+    // transaction) wrote to, and note the tables the statements handed out read.
+    void recordChanges(ChangeLog& log);
+    // The tables read by the statements handed out since the last call to forgetReads.
+    const std::vector<int>& tablesRead() const { return tablesRead_; }
+    void forgetReads() { tablesRead_.clear(); }
     // Brings the connection back to rest before it is lent again: a statement left stepped keeps
     // a read snapshot open, and a snapshot that never ends keeps the log from ever being written
     // back and restarted. Answers how many statements had to be reset.
@@ -49,12 +100,29 @@ public:
 
 private:
     friend class Statement;
+    // The tables a statement touches, as SQLite's authorizer named them while compiling it
+    // (triggers it sets off included).
+    struct Tables {
+        std::vector<int> reads, writes;
+    };
     struct Cached {
         sqlite3_stmt* stmt = nullptr;
         bool inUse = false;
+        Tables tables;
     };
+    static int authorize(void* self, int action, const char* a, const char*, const char*,
+                         const char*);
+    sqlite3_stmt* compile(std::string_view sql, Tables& tables);
+    void handedOut(const Tables& tables);
+    // After a statement ran: once no transaction is open any more, its writes are committed (or
+    // rolled back, which the log takes for a change too).
+    void publishIfSettled();
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, Cached> cache_;
+    ChangeLog* log_ = nullptr;
+    Tables* compiling_ = nullptr; // where the authorizer notes tables, while compiling
+    std::vector<int> tablesRead_;
+    std::vector<int> unpublished_; // tables written since the last commit
 public:
     struct CheckpointPolicy {
         int passivePages = 0, fullPages = 0;
@@ -102,9 +170,9 @@ public:
 
 private:
     friend class Connection;
-    // cached is the connection's slot for this statement, or null for a one-off statement.
-    Statement(sqlite3* db, sqlite3_stmt* stmt, bool* inUse);
-    sqlite3* db_;
+    // inUse is the connection's slot for this statement, or null for a one-off statement.
+    Statement(Connection& c, sqlite3_stmt* stmt, bool* inUse);
+    Connection* c_;
     sqlite3_stmt* stmt_;
     bool* inUse_;
 };
