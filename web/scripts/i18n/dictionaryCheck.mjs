@@ -38,14 +38,47 @@ export const MAX_LATIN_SHARE = 0.1;
 
 // Languages written in a script of their own; their texts should be mostly in it.
 const OWN_SCRIPT = {
-  zh: "Han", ja: "Han|Hiragana|Katakana", ko: "Hangul|Han",
-  ru: "Cyrillic", uk: "Cyrillic", bg: "Cyrillic", be: "Cyrillic", kk: "Cyrillic", ky: "Cyrillic",
-  mk: "Cyrillic", mn: "Cyrillic", sr: "Cyrillic", tt: "Cyrillic",
-  ar: "Arabic", fa: "Arabic", ur: "Arabic", ps: "Arabic", ug: "Arabic", he: "Hebrew", el: "Greek",
-  th: "Thai", lo: "Lao", km: "Khmer", my: "Myanmar",
-  hi: "Devanagari", mr: "Devanagari", ne: "Devanagari", sa: "Devanagari", kok: "Devanagari",
-  bn: "Bengali", as: "Bengali", pa: "Gurmukhi", gu: "Gujarati", or: "Oriya", ta: "Tamil",
-  te: "Telugu", kn: "Kannada", ml: "Malayalam", hy: "Armenian", ka: "Georgian", am: "Ethiopic",
+  zh: "Han",
+  ja: "Han|Hiragana|Katakana",
+  ko: "Hangul|Han",
+  ru: "Cyrillic",
+  uk: "Cyrillic",
+  bg: "Cyrillic",
+  be: "Cyrillic",
+  kk: "Cyrillic",
+  ky: "Cyrillic",
+  mk: "Cyrillic",
+  mn: "Cyrillic",
+  sr: "Cyrillic",
+  tt: "Cyrillic",
+  ar: "Arabic",
+  fa: "Arabic",
+  ur: "Arabic",
+  ps: "Arabic",
+  ug: "Arabic",
+  he: "Hebrew",
+  el: "Greek",
+  th: "Thai",
+  lo: "Lao",
+  km: "Khmer",
+  my: "Myanmar",
+  hi: "Devanagari",
+  mr: "Devanagari",
+  ne: "Devanagari",
+  sa: "Devanagari",
+  kok: "Devanagari",
+  bn: "Bengali",
+  as: "Bengali",
+  pa: "Gurmukhi",
+  gu: "Gujarati",
+  or: "Oriya",
+  ta: "Tamil",
+  te: "Telugu",
+  kn: "Kannada",
+  ml: "Malayalam",
+  hy: "Armenian",
+  ka: "Georgian",
+  am: "Ethiopic",
   chr: "Cherokee",
 };
 
@@ -83,14 +116,19 @@ export function dictionaryProblems(code, dictionary, english) {
     if (!(key in english)) problems.push(`${key}: not an English key`);
     else if (typeof text !== "string" || text.trim() === "") problems.push(`${key}: not a text`);
     else if (placeholdersOf(text).join() !== placeholdersOf(english[key]).join())
-      problems.push(`${key}: placeholders {${placeholdersOf(text)}} instead of {${placeholdersOf(english[key])}}`);
+      problems.push(
+        `${key}: placeholders {${placeholdersOf(text)}} instead of {${placeholdersOf(english[key])}}`,
+      );
   }
   const candidates = englishTexts.filter(
-    ([key, text]) => !SAME_AS_ENGLISH.has(key) && typeof dictionary[key] === "string" && letters(text).length > 0,
+    ([key, text]) =>
+      !SAME_AS_ENGLISH.has(key) && typeof dictionary[key] === "string" && letters(text).length > 0,
   );
   const same = candidates.filter(([key, text]) => dictionary[key] === text).map(([key]) => key);
   if (same.length > MAX_SAME_AS_ENGLISH)
-    problems.push(`${same.length} texts equal the English (at most ${MAX_SAME_AS_ENGLISH}): ${same.join(", ")}`);
+    problems.push(
+      `${same.length} texts equal the English (at most ${MAX_SAME_AS_ENGLISH}): ${same.join(", ")}`,
+    );
   if (ownScriptOf(code)) {
     const latin = candidates.filter(([key]) => isMostlyLatin(dictionary[key])).map(([key]) => key);
     if (latin.length > candidates.length * MAX_LATIN_SHARE)

@@ -2,7 +2,8 @@ import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join, relative, resolve } from "node:path";
 import { describe, expect, it } from "vitest";
 import worldMap from "../../generated/i18n/world-map-names.json";
-import { keysUsedIn, placeholdersOf } from "./keyScan";
+import { dictionaryProblems } from "../../../scripts/i18n/dictionaryCheck.mjs";
+import { keysUsedIn } from "./keyScan";
 import { LANGUAGES } from "./languages";
 
 // Vitest runs from the web folder.
@@ -66,24 +67,16 @@ describe("dictionaries", () => {
     expect(missing.sort()).toEqual(["agent_providers_less", "agent_providers_more"]);
   });
 
-  it.each(LANGUAGES.map((l) => l.code))("%s: keys known to English, same placeholders", (code) => {
-    const dictionary = readDictionary(code);
-    const problems: string[] = [];
-    for (const [key, text] of Object.entries(dictionary)) {
-      if (key === "weekDays" || key === "countryNames") continue;
-      if (!(key in english)) {
-        problems.push(`${key}: not an English key`);
-        continue;
-      }
-      if (typeof text !== "string") {
-        problems.push(`${key}: not a text`);
-        continue;
-      }
-      const expected = placeholdersOf(english[key] as string);
-      if (placeholdersOf(text).join() !== expected.join()) problems.push(`${key}: {${placeholdersOf(text)}}`);
-    }
-    expect(problems).toEqual([]);
-  });
+  it.each(LANGUAGES.map((l) => l.code).filter((c) => c !== "en"))(
+    "%s: every English key, no other, same placeholders, translated",
+    (code) => {
+      const dictionary = readDictionary(code);
+      // Chinese leaves out the two provider toggles on purpose; they show in English.
+      const expected =
+        code === "zh" ? ["agent_providers_less: missing", "agent_providers_more: missing"] : [];
+      expect(dictionaryProblems(code, dictionary, english).sort()).toEqual(expected);
+    },
+  );
 
   it("have English texts for every key, none empty", () => {
     const empty = Object.entries(english).filter(([, text]) => text === "" || text === null);
