@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Throughput and p99 latency of report polling (the interface polls an inquiry's report every 3 s)
-# and the negotiation board under wrk with 50 clients, each printed beside the same server's health
-# endpoint measured in the same run; then the time from broadcast to the first priced report with 50
-# buyers beside one; then start-up time.
+# Throughput and p99 latency of report polling (the interface polls an inquiry's report every 3 s),
+# of the same on an inquiry holding 2,000 quotes, and of the negotiation board under wrk with 50
+# clients, each printed beside the same server's health endpoint measured in the same run (report
+# polling also beside its goals: at least half of health's throughput, at most 3x its p99); then
+# the time from broadcast to the first priced report with 50 buyers beside one; then start-up time.
 #   BENCH_DB=:memory: (default) or file (a database file in a temporary folder)
+#   BENCH_RESULTS=FILE appends each figure that has a goal as "measure<TAB>value<TAB>goal<TAB>verdict"
 set -euo pipefail
 build=${1:?build folder}
 duration=${BENCH_SECONDS:-5}
@@ -18,7 +20,7 @@ if [ "${BENCH_DB:-:memory:}" = file ]; then
 fi
 exec {gateway_out}< <(exec "$build/tessam-gateway" --port 0 "${db_args[@]}")
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true; [ -n "${data:-}" ] && rm -rf "$data"' EXIT
+trap 'kill "$pid" ${many_pid:-} 2>/dev/null || true; rm -rf ${data:-} ${seeded:-}' EXIT
 read -r line <&"$gateway_out"
 base=${line#listening on }
 api="$base/api/v1"
@@ -31,11 +33,11 @@ inquiry=$(curl -sf -XPOST "$api/inquiry/broadcast" -H "Authorization: Bearer $to
 curl -sf -XPOST "$api/match/start" -H "Authorization: Bearer $token" \
   -H 'Content-Type: application/json' -d '{"procurement_text":"LED灯泡","quantity":5000}' >/dev/null
 
-run() { # name path [auth]
+run() { # name path [auth] [base]
   local args=(-t2 -c"$connections" -d"${duration}s" --latency --timeout 10s)
   [ -n "${3:-}" ] && args+=(-H "Authorization: Bearer $token")
   local result rps p99
-  result=$(wrk "${args[@]}" "$base$2")
+  result=$(wrk "${args[@]}" "${4:-$base}$2")
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$result")
   p99=$(awk '$1=="99%" {print $2}' <<<"$result")
   echo "$1 $rps $p99"
@@ -82,12 +84,52 @@ awk -v r="$a_rps" -v p="$a_p99" -v pm="$(to_ms "$a_p99")" -v hm="$(to_ms "$h_p99
   'BEGIN { printf "%-22s %10s req/s  p99 %8s  p99 %.2fx of idle health (40 slow-header clients, 32 wrong-password sign-ins)\n", "health-under-attack", r, p, pm/hm }'
 printf '%-22s %10s MiB peak resident memory of the gateway so far (%s MiB now)\n' "memory" \
   "$(($(rss_kb VmHWM:) / 1024))" "$(($(rss_kb VmRSS:) / 1024))"
-for row in "report-polling /api/v1/inquiry/$inquiry/report?lang=zh" "negotiation-board /api/v1/negotiations"; do
-  read -r name path <<<"$row"
-  read -r _ rps p99 < <(run "$name" "$path" auth)
-  awk -v n="$name" -v r="$rps" -v p="$p99" -v hr="$h_rps" -v pm="$(to_ms "$p99")" -v hm="$(to_ms "$h_p99")" \
+# A figure beside its goal: printed, and appended as one tab-separated line to $BENCH_RESULTS when
+# that names a file (another script gathers them into one table).
+judge() { # measure value goal(">=0.5" or "<=3")
+  local verdict
+  verdict=$(awk -v v="$2" -v g="$3" 'BEGIN { op = substr(g, 1, 2); t = substr(g, 3) + 0;
+    print ((op == ">=" ? v >= t : v <= t) ? "meets" : "misses") }')
+  printf '%-22s %s %s (goal %s): %s\n' "" "$1" "$2" "$3" "$verdict"
+  if [ -n "${BENCH_RESULTS:-}" ]; then
+    printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$verdict" >>"$BENCH_RESULTS"
+  fi
+}
+row() { # name path [base]: prints the row; leaves its figures in row_rps and row_p99 (ms)
+  local name=$1 path=$2 p99
+  read -r _ row_rps p99 < <(run "$name" "$path" auth "${3:-$base}")
+  row_p99=$(to_ms "$p99")
+  awk -v n="$name" -v r="$row_rps" -v p="$p99" -v hr="$h_rps" -v pm="$row_p99" -v hm="$(to_ms "$h_p99")" \
     'BEGIN { printf "%-22s %10s req/s  p99 %8s  throughput %.2fx of health, p99 %.2fx of health\n", n, r, p, r/hr, pm/hm }'
-done
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+row report-polling "/api/v1/inquiry/$inquiry/report?lang=zh"
+r_rps=$row_rps
+judge "report-polling throughput / health" "$(ratio "$row_rps" "$h_rps")" ">=0.5"
+judge "report-polling p99 / health" "$(ratio "$row_p99" "$(to_ms "$h_p99")")" "<=3"
+
+# The same poll on an inquiry holding 2,000 quotes (no endpoint asks more than 200 suppliers, so
+# they are written into a database file through the store, and a second gateway serves it): a
+# kept report costs the same whatever the number of quotes behind it.
+if [ -x "$build/gateway_bench_seed_report" ]; then
+  seeded=$(mktemp -d)
+  read -r many_inquiry many_token < <("$build/gateway_bench_seed_report" "$seeded/many.sqlite3" 2000)
+  exec {many_out}< <(exec "$build/tessam-gateway" --port 0 --db "$seeded/many.sqlite3")
+  many_pid=$!
+  read -r line <&"$many_out"
+  saved_token=$token
+  token=$many_token
+  row report-2000-quotes "/api/v1/inquiry/$many_inquiry/report?lang=zh" "${line#listening on }"
+  token=$saved_token
+  kill "$many_pid" 2>/dev/null || true
+  wait "$many_pid" 2>/dev/null || true
+  rm -rf "$seeded"
+  judge "report-2000-quotes throughput / health" "$(ratio "$row_rps" "$h_rps")" ">=0.5"
+  judge "report-2000-quotes p99 / health" "$(ratio "$row_p99" "$(to_ms "$h_p99")")" "<=3"
+  judge "report-2000-quotes throughput / report-polling" "$(ratio "$row_rps" "$r_rps")" ">=0.8"
+fi
+row negotiation-board /api/v1/negotiations
 
 # Broadcast to first priced report: each buyer is its own signed-in account, broadcasts, then
 # polls its report at once and every 3 s after, as the interface does, until a quote is in. All
