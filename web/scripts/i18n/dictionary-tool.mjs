@@ -51,7 +51,8 @@ if (command === "check") ok = check(args);
 else if (command === "merge") ok = merge(args[0], args.slice(1));
 else if (command === "sample") {
   const dictionary = read(join(localeDir, `${args[0]}.json`));
-  for (const key of reviewSample(english)) console.log(JSON.stringify({ key, text: dictionary[key] }));
+  for (const key of reviewSample(english, 30, args[0]))
+    console.log(JSON.stringify({ key, text: dictionary[key] }));
 } else {
   console.error("usage: dictionary-tool.mjs check [code...] | merge <code> <file...> | sample <code>");
   ok = false;

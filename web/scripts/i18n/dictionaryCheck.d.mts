@@ -8,4 +8,4 @@ export function dictionaryProblems(
   dictionary: Record<string, unknown>,
   english: Record<string, unknown>,
 ): string[];
-export function reviewSample(english: Record<string, unknown>, size?: number): string[];
+export function reviewSample(english: Record<string, unknown>, size?: number, code?: string): string[];

@@ -141,10 +141,15 @@ export function dictionaryProblems(code, dictionary, english) {
 
 /**
  * The texts a back-translation review reads: `size` keys spread evenly over the whole
- * dictionary in English key order, so every screen's group has its turn.
+ * dictionary in English key order, so every screen's group has its turn. Each language reads
+ * its own sample (the spread starts at a place derived from its code), so a reviewer of several
+ * languages does not meet the same English every time.
  */
-export function reviewSample(english, size = 30) {
+export function reviewSample(english, size = 30, code = "") {
   const keys = Object.keys(english).filter((key) => !TABLE_KEYS.has(key) && !SAME_AS_ENGLISH.has(key));
   const step = keys.length / size;
-  return Array.from({ length: Math.min(size, keys.length) }, (_, i) => keys[Math.floor(i * step + step / 2)]);
+  let hash = 0;
+  for (const c of code) hash = (hash * 31 + c.codePointAt(0)) % 9973;
+  const start = code ? (hash % 997) / 997 : 0.5;
+  return Array.from({ length: Math.min(size, keys.length) }, (_, i) => keys[Math.floor((i + start) * step)]);
 }

@@ -82,4 +82,11 @@ describe("reviewSample", () => {
     expect(sample[0]).toBe("lead");
     expect(sample.at(-1)).toBe("text_37");
   });
+
+  it("gives each language its own sample, the same on every run", () => {
+    const samples = ["de", "fr", "ja", "ar"].map((code) => reviewSample(english, 10, code));
+    expect(reviewSample(english, 10, "de")).toEqual(samples[0]);
+    expect(new Set(samples.map((s) => s.join())).size).toBe(4);
+    for (const sample of samples) expect(new Set(sample).size).toBe(10);
+  });
 });

@@ -13,6 +13,7 @@ import { ACCESS_TOKEN_KEY, LOGIN_EMAIL_KEY, fetchMe, isSignedIn, reportAppOpen }
 import { createQueryClient } from "../shared/gateway/query";
 import {
   LanguagePicker,
+  followTextDirection,
   initLanguage,
   isLanguageConfirmed,
   markLanguageConfirmed,
@@ -95,6 +96,8 @@ function FrameContent() {
   useEffect(() => {
     reportAppOpen();
   }, []);
+
+  useEffect(() => followTextDirection(), []);
 
   // Answers cached for the account that signed out must not greet the next one.
   const queryClient = useQueryClient();

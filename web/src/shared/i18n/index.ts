@@ -13,6 +13,7 @@ export type { Translate, TranslationKey } from "./keys";
 export { countryDisplayName, countryNameByCode, countryOptions, type CountryOption } from "./countries";
 export { detectLanguage, initLanguage, matchSystemLanguage } from "./startup";
 export { isRightToLeft, listLanguages, type LanguageEntry } from "./languages";
+export { followTextDirection } from "./textDirection";
 export { LANGUAGE_CONFIRMED_KEY, isLanguageConfirmed, markLanguageConfirmed } from "./firstRun";
 export { LanguagePicker, type LanguagePickerProps } from "./LanguagePicker";
 export { localeAccessor, useLocale, type LocaleAccess } from "./useLocale";
