@@ -1,7 +1,8 @@
 // Geography benchmarks: preparing the largest country maps beside the npm polylabel library
 // anchoring the same regions in the same run, and the shipped data size beside its sources.
 // Run from web/ after `npm run data`: node scripts/bench/geo.mjs
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
+// With BENCH_RESULTS=<file> each ratio is also appended there as `measure\tvalue\tgoal\tverdict`.
+import { appendFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -39,6 +40,12 @@ function folderBytes(path) {
 }
 
 const { normaliseLocal, prepareMap, polygonsOf } = await loadPrepare();
+const ringArea = (ring) => {
+  let sum = 0;
+  for (let i = 0, j = ring.length - 1; i < ring.length; j = i++)
+    sum += ring[j][0] * ring[i][1] - ring[i][0] * ring[j][1];
+  return Math.abs(sum / 2);
+};
 const read = (path) => JSON.parse(readFileSync(join(webRoot, "public", path), "utf8"));
 const maps = [
   ["RU", "geojson_admin1/RU.geo.json"],
@@ -46,6 +53,17 @@ const maps = [
   ["CN", "areas_v2/bound/100000_full.json"],
   ["CA", "geojson_admin1/CA.geo.json"],
 ];
+
+// The goal: preparing a whole country costs no more than polylabel alone anchoring its regions.
+const GOAL = 1;
+const ROUNDS = 5;
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+/** Appends a figure to the file BENCH_RESULTS names, for the summary table of all benchmarks. */
+function record(measure, value, goal, meets) {
+  const file = process.env.BENCH_RESULTS;
+  if (file) appendFileSync(file, `${measure}\t${value}\t${goal}\t${meets ? "meets" : "misses"}\n`);
+}
 
 console.log(
   "bench-geo: prepare (trim, merge, anchors, box) vs npm polylabel on every region's largest polygon",
@@ -55,16 +73,28 @@ for (const [code, path] of maps) {
   const data = normaliseLocal(read(path), code);
   const prepare = () => prepareMap(data);
   const features = prepareMap(data).collection.features;
+  // The polygon prepare anchors each region by: its largest outer ring by area.
   const largest = features.map((f) => {
     const polygons = polygonsOf(f.geometry);
-    return polygons.reduce((a, b) => (b[0].length > a[0].length ? b : a), polygons[0]);
+    return polygons.reduce((a, b) => (ringArea(b[0]) > ringArea(a[0]) ? b : a), polygons[0]);
   });
   const baseline = () => largest.forEach((p) => polylabel(p, 0.05));
-  const ours = timeIt(prepare);
-  const theirs = timeIt(baseline);
+  // Alternating rounds, so a neighbour's load on the shared cores falls on both sides alike.
+  const ours = [];
+  const theirs = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    ours.push(timeIt(prepare, 200));
+    theirs.push(timeIt(baseline, 200));
+  }
+  const oursMs = median(ours);
+  const theirsMs = median(theirs);
+  const ratio = oursMs / theirsMs;
+  const meets = ratio <= GOAL;
   console.log(
-    `  ${code}: prepare ${ours.toFixed(2)} ms, polylabel ${theirs.toFixed(2)} ms, ratio ${(ours / theirs).toFixed(2)}x (${features.length} regions)`,
+    `  ${code}: prepare ${oursMs.toFixed(2)} ms, polylabel ${theirsMs.toFixed(2)} ms, ratio ${ratio.toFixed(2)}x ` +
+      `(goal ≤ ${GOAL}: ${meets ? "meets" : "misses"}; ${features.length} regions)`,
   );
+  record(`country-map prepare ${code} / polylabel`, ratio.toFixed(2), `≤ ${GOAL}`, meets);
 }
 
 const shipped = ["geojson", "geojson_admin1", "geo-region", "areas_v2"].reduce(
