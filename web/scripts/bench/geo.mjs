@@ -13,7 +13,10 @@ const webRoot = resolve(import.meta.dirname, "..", "..");
 const tmp = mkdtempSync(join(tmpdir(), "tessam-geo-bench-"));
 
 async function loadPrepare() {
-  const bundle = await rolldown({ input: join(webRoot, "src/features/country-map/mapdata/index.ts"), logLevel: "silent" });
+  const bundle = await rolldown({
+    input: join(webRoot, "src/features/country-map/mapdata/index.ts"),
+    logLevel: "silent",
+  });
   const file = join(tmp, "mapdata.mjs");
   await bundle.write({ file, format: "esm" });
   return import(pathToFileURL(file).href);
