@@ -1,11 +1,13 @@
+import { loadEnv } from "vite";
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
+import { connectOriginsPlugin } from "./scripts/build/connectOrigins.mjs";
 
 // Relative base: the desktop host serves the build from its own scheme, where absolute
 // paths would still work, but "./assets/" keeps the same build usable from any folder.
-export default defineConfig({
+export default defineConfig(({ mode }) => ({
   base: "./",
-  plugins: [react()],
+  plugins: [react(), connectOriginsPlugin(loadEnv(mode, process.cwd(), "VITE_"))],
   build: {
     outDir: "dist",
     emptyOutDir: true,
@@ -20,4 +22,4 @@ export default defineConfig({
     setupFiles: ["./src/test/setup.ts"],
     restoreMocks: true,
   },
-});
+}));

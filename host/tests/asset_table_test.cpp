@@ -81,31 +81,52 @@ TEST(GatewayAddress, TakesPlainHttpAddressesAndRefusesWhatCouldBreakOut) {
               "window.__TESSAM_GATEWAY_URL__ = \"http://127.0.0.1:9000\";");
 }
 
-TEST(ContentPolicy, LetsTheInterfaceReachAGatewayHandedOverAtRunTime) {
-    const std::string lan = contentPolicy({"", "", "trade-box", "http://trade-box:8787"});
-    EXPECT_NE(lan.find("connect-src 'self' https: http://127.0.0.1:* ws://127.0.0.1:* "
-                       "http://trade-box:8787 wss://trade-box;"),
+TEST(ContentPolicy, ConnectsOnlyWhereTheInterfaceCalls) {
+    PolicyInputs in{"", "", "trade-box", "http://trade-box:8787", {}, {}};
+    in.connectOrigins = {"https://api.open-meteo.com", "http://trade-box:8787"};
+    const std::string policy = contentPolicy(in);
+    // The gateway declared by the build and handed over at run time appears once.
+    EXPECT_NE(policy.find("connect-src 'self' https://api.open-meteo.com http://trade-box:8787 "
+                          "http://127.0.0.1:1738 wss://trade-box;"),
               std::string::npos)
-        << lan;
-    // Sources the policy already allows get no second entry.
-    for (const char* covered : {"https://gw.example.com", "http://127.0.0.1:9000"}) {
-        EXPECT_EQ(contentPolicy({"", "", "h", covered}), contentPolicy({"", "", "h", ""}))
-            << covered;
-    }
+        << policy;
+    // No scheme-wide source and no other loopback port: injected script has nowhere to send.
+    for (const char* wide : {" https:", " http:", "127.0.0.1:*", "ws://"})
+        EXPECT_EQ(policy.find(std::string(wide) + " "), std::string::npos) << wide;
+
+    in.extraConnect = "http://127.0.0.1:*";
+    EXPECT_NE(contentPolicy(in).find("http://127.0.0.1:1738 http://127.0.0.1:* wss://trade-box;"),
+              std::string::npos);
 }
 
 TEST(ContentPolicy, ListsTheDirectivesInOrder) {
-    EXPECT_EQ(contentPolicy({"Tm9uY2U=", "sha256-abc=", "gateway.tessam.example", ""}),
+    EXPECT_EQ(contentPolicy({"Tm9uY2U=", "sha256-abc=", "gateway.tessam.example", "", {}, {}}),
               "default-src 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline' "
-              "'nonce-Tm9uY2U='; script-src 'self' 'sha256-abc='; connect-src 'self' https: "
-              "http://127.0.0.1:* ws://127.0.0.1:* wss://gateway.tessam.example; frame-ancestors "
-              "'none'; base-uri 'none'; form-action 'none';");
+              "'nonce-Tm9uY2U='; script-src 'self' 'sha256-abc='; connect-src 'self' "
+              "http://127.0.0.1:1738 wss://gateway.tessam.example; frame-ancestors 'none'; "
+              "base-uri 'none'; form-action 'none';");
     // Loopback only by address: "localhost" may resolve to [::1], where another local user
     // could be listening for the control token.
-    EXPECT_EQ(contentPolicy({"", "", "127.0.0.1", ""}),
+    EXPECT_EQ(contentPolicy({"", "", "127.0.0.1", "", {"https://api.open-meteo.com"}, {}}),
               "default-src 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline'; "
-              "script-src 'self'; connect-src 'self' https: http://127.0.0.1:* ws://127.0.0.1:* "
-              "wss://127.0.0.1; frame-ancestors 'none'; base-uri 'none'; form-action 'none';");
+              "script-src 'self'; connect-src 'self' https://api.open-meteo.com "
+              "http://127.0.0.1:1738 wss://127.0.0.1; frame-ancestors 'none'; base-uri 'none'; "
+              "form-action 'none';");
+}
+
+TEST(ContentPolicy, TakesOnlyPlainOriginsFromTheBuildsList) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {R"(["https://api.open-meteo.com","http://127.0.0.1:8787"])",
+         {"https://api.open-meteo.com", "http://127.0.0.1:8787"}},
+        // Anything that could add a word or a directive to the policy is dropped.
+        {R"(["https://a.example; script-src *","https://b.example/path","https: ","*",
+            "ftp://c.example",5,null,"https://d.example"])",
+         {"https://d.example"}},
+        {"not json", {}},
+        {R"({"origins":["https://a.example"]})", {}},
+    };
+    for (const auto& [json, expected] : cases)
+        EXPECT_EQ(declaredConnectOrigins(json), expected) << json;
 }
 
 TEST(InlineScriptText, IsTheExactTextOfTheFirstScriptWithoutSrc) {
@@ -160,7 +181,7 @@ TEST(AssetServer, FillsAFreshNonceAndThePolicyOnHtmlOnly) {
         std::regex_search(first->body, m, std::regex("<style nonce=\"([A-Za-z0-9+/=]{24})\">")));
     const std::string nonce = m[1];
     EXPECT_EQ(first->contentPolicy,
-              contentPolicy({nonce, table.inlineScriptHash().data(), "gw.example", ""}));
+              contentPolicy({nonce, table.inlineScriptHash().data(), "gw.example", "", {}, {}}));
     EXPECT_EQ(second->body.find(nonce), std::string::npos); // fresh on every serve
 
     const auto script = server.serve("/assets/probe.js");

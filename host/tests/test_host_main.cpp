@@ -1,6 +1,6 @@
 // The main of the test hosts: the real program, told by the test where its page reports (or which
-// control token to use, where print requests write their PDF, a script of its own), and with a command and an event of its own that the shipped host never
-// has.
+// control token to use, where print requests write their PDF, a script of its own), and with a
+// command and an event of its own that the shipped host never has.
 #include "app/host_app.h"
 #include "bridge/events.h"
 
@@ -55,6 +55,8 @@ int main() {
     if (const char* pdf = std::getenv("TESSAM_TEST_PRINT_TO_FILE")) settings.printToFile = pdf;
     // The test's own script beside the page's: where the gateway is, what to drive.
     if (const char* script = std::getenv("TESSAM_TEST_PAGE_SCRIPT")) settings.extraScript = script;
+    // The test pages report to a listener on a loopback port of the test's choosing.
+    settings.extraConnect = "http://127.0.0.1:*";
     settings.commands.push_back(
         {"test.emit", tessam::Permission::AppOrigin, eventList, emitEvents});
     settings.events.push_back({"test-tick"});

@@ -13,6 +13,8 @@ int main() {
     };
     take("TESSAM_TEST_START_QUERY", settings.startQuery);
     take("TESSAM_TEST_PAGE_SCRIPT", settings.extraScript);
+    // The test pages report to a listener on a loopback port of the test's choosing.
+    settings.extraConnect = "http://127.0.0.1:*";
     take("TESSAM_TEST_UPDATE_BASE", settings.updateBaseUrl);
     take("TESSAM_TEST_UPDATE_KEY", settings.updatePublicKey);
     take("TESSAM_TEST_UPDATE_CA", settings.updateCaFile);

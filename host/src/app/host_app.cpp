@@ -110,7 +110,8 @@ void runHost(const BuildSettings& settings) {
     }
     static const AssetTable table(builtInAssets());
     static const AssetServer assets(table, gateway ? gateway->host : settings.gatewayHost,
-                                    gateway ? gateway->origin : std::string());
+                                    gateway ? gateway->origin : std::string(),
+                                    settings.extraConnect);
     static RunState run;
     static const std::unique_ptr<Shell> shell = Shell::createGtk();
 

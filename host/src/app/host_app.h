@@ -10,11 +10,11 @@
 namespace tessam {
 
 struct BuildSettings {
-    std::string version;      // the application version, "0.1.1"
+    std::string version;         // the application version, "0.1.1"
     std::string updateBaseUrl;   // the update base address; the manifest is <base>/latest.json
     std::string updatePublicKey; // base64 of the minisign public key text updates are signed with
     std::string updateCaFile;    // test builds only: the update host's certificate authority
-    std::string gatewayHost;  // the wss source of the content policy
+    std::string gatewayHost;     // the wss source of the content policy
     // The gateway address handed to the interface; empty leaves the interface's own setting.
     // TESSAM_GATEWAY_URL in the environment replaces it at run time.
     std::string gatewayUrl;
@@ -25,6 +25,7 @@ struct BuildSettings {
     std::string controlToken; // test builds only: this token instead of a fresh one
     std::string printToFile;  // test builds only: print requests write this PDF, no dialog
     std::string extraScript;  // test builds only: runs after the page script, at document start
+    std::string extraConnect; // test builds only: further connect sources of the content policy
     // What the page may call and hear; a test build adds rows of its own.
     std::vector<Command> commands{hostCommands().begin(), hostCommands().end()};
     std::vector<EventSpec> events{hostEvents().begin(), hostEvents().end()};

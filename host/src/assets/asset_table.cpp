@@ -4,6 +4,7 @@
 #include <array>
 #include <brotli/decode.h>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <sodium.h>
 
 namespace tessam {
@@ -96,19 +97,51 @@ std::string contentPolicy(const PolicyInputs& in) {
     if (!in.styleNonce.empty()) style += " 'nonce-" + in.styleNonce + "'";
     std::string script = "script-src 'self'";
     if (!in.inlineScriptHash.empty()) script += " '" + in.inlineScriptHash + "'";
-    std::string gateway;
-    if (in.gatewayOrigin.starts_with("http://") && !in.gatewayOrigin.starts_with("http://127.0.0.1:"))
-        gateway = " " + in.gatewayOrigin;
-    return "default-src 'self'; img-src 'self' data: https:; " + style + "; " + script +
-           "; connect-src 'self' https: http://127.0.0.1:* ws://127.0.0.1:*" + gateway + " wss://" +
-           in.gatewayHost + "; frame-ancestors 'none'; base-uri 'none'; form-action 'none';";
+    // Only what the interface calls: its own files, the services its build declares, the
+    // control server and the gateway; injected script can send nothing anywhere else.
+    std::string connect = "connect-src 'self'";
+    std::vector<std::string> sources = in.connectOrigins;
+    sources.emplace_back(kControlOrigin);
+    if (!in.gatewayOrigin.empty()) sources.push_back(in.gatewayOrigin);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (std::find(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(i),
+                      sources[i]) == sources.begin() + static_cast<std::ptrdiff_t>(i))
+            connect += " " + sources[i];
+    }
+    if (!in.extraConnect.empty()) connect += " " + in.extraConnect;
+    return "default-src 'self'; img-src 'self' data: https:; " + style + "; " + script + "; " +
+           connect + " wss://" + in.gatewayHost +
+           "; frame-ancestors 'none'; base-uri 'none'; form-action 'none';";
+}
+
+std::vector<std::string> declaredConnectOrigins(std::string_view json) {
+    std::vector<std::string> origins;
+    const auto list = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
+    if (!list.is_array()) return origins;
+    for (const auto& item : list) {
+        if (!item.is_string()) continue;
+        const auto address = parseGatewayAddress(item.get<std::string>());
+        if (address && address->origin == address->url) origins.push_back(address->origin);
+    }
+    return origins;
+}
+
+AssetServer::AssetServer(const AssetTable& table, std::string gatewayHost,
+                         std::string gatewayOrigin, std::string extraConnect)
+    : table_(table), gatewayHost_(std::move(gatewayHost)), gatewayOrigin_(std::move(gatewayOrigin)),
+      extraConnect_(std::move(extraConnect)) {
+    if (const auto declared = table_.read("/connect-origins.json"))
+        connectOrigins_ = declaredConnectOrigins(*declared);
 }
 
 std::optional<GatewayAddress> parseGatewayAddress(std::string_view url) {
     size_t at = 0;
-    if (url.starts_with("https://")) at = 8;
-    else if (url.starts_with("http://")) at = 7;
-    else return std::nullopt;
+    if (url.starts_with("https://"))
+        at = 8;
+    else if (url.starts_with("http://"))
+        at = 7;
+    else
+        return std::nullopt;
     const auto isHostChar = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                c == '.' || c == '-';
@@ -161,8 +194,8 @@ std::optional<ServedAsset> AssetServer::serve(std::string_view path) const {
             out.body.replace(at, kNoncePlaceholder.size(), nonce);
         }
         out.contentPolicy =
-            contentPolicy(
-                {nonce, std::string(table_.inlineScriptHash()), gatewayHost_, gatewayOrigin_});
+            contentPolicy({nonce, std::string(table_.inlineScriptHash()), gatewayHost_,
+                           gatewayOrigin_, connectOrigins_, extraConnect_});
     }
     return out;
 }

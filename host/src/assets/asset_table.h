@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessam {
 
@@ -51,10 +52,16 @@ struct PolicyInputs {
     std::string styleNonce;       // base64, fresh per page
     std::string inlineScriptHash; // "sha256-..." or empty
     std::string gatewayHost;      // for the wss source
-    // The gateway's origin when the interface is handed one at run time; a plain-http origin
-    // other than the loopback address gets its own connect source.
+    // The gateway's origin when the interface is handed one at run time.
     std::string gatewayOrigin;
+    // The origins the built interface declares it connects to (its connect-origins.json).
+    std::vector<std::string> connectOrigins;
+    // Test builds only: further connect sources, such as the test's report listener.
+    std::string extraConnect;
 };
+
+// The address the interface reads the control server at; nothing else on the loopback.
+inline constexpr std::string_view kControlOrigin = "http://127.0.0.1:1738";
 
 // The gateway's base address the host hands the interface: http or https, a host made of
 // letters, digits, dots and hyphens, an optional port and a plain path. Anything else could end
@@ -82,17 +89,22 @@ struct ServedAsset {
 };
 
 // What the app's URI scheme answers for one request path; none means "no content".
+// The origins listed in a build's connect-origins.json (a JSON array of texts): each one kept
+// only when it is a plain http or https origin, so no entry can add a word to the policy.
+std::vector<std::string> declaredConnectOrigins(std::string_view json);
+
 class AssetServer {
 public:
-    AssetServer(const AssetTable& table, std::string gatewayHost, std::string gatewayOrigin = {})
-        : table_(table), gatewayHost_(std::move(gatewayHost)),
-          gatewayOrigin_(std::move(gatewayOrigin)) {}
+    AssetServer(const AssetTable& table, std::string gatewayHost, std::string gatewayOrigin = {},
+                std::string extraConnect = {});
     std::optional<ServedAsset> serve(std::string_view path) const;
 
 private:
     const AssetTable& table_;
     std::string gatewayHost_;
     std::string gatewayOrigin_;
+    std::vector<std::string> connectOrigins_;
+    std::string extraConnect_;
 };
 
 inline constexpr std::string_view kNoncePlaceholder = "__TESSAM_NONCE__";
