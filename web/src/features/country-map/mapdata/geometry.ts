@@ -1,4 +1,4 @@
-import type { Geometry, MapFeature, PolygonCoords, Position, Ring } from "./types";
+import type { Geometry, PolygonCoords, Position, Ring } from "./types";
 
 /** The polygons of a Polygon or MultiPolygon; nothing for other geometry. */
 export function polygonsOf(geometry: Geometry | null | undefined): PolygonCoords[] {
@@ -6,44 +6,6 @@ export function polygonsOf(geometry: Geometry | null | undefined): PolygonCoords
   if (geometry.type === "Polygon") return [geometry.coordinates as PolygonCoords];
   if (geometry.type === "MultiPolygon") return geometry.coordinates as PolygonCoords[];
   return [];
-}
-
-/** Every vertex of a feature, rings and holes alike. */
-export function* positionsOf(feature: MapFeature): Generator<Position> {
-  for (const polygon of polygonsOf(feature.geometry)) for (const ring of polygon) yield* ring;
-}
-
-/** Smallest and largest longitude of a feature (Infinity and -Infinity when it has none). */
-export function lngRange(feature: MapFeature): [number, number] {
-  let min = Infinity;
-  let max = -Infinity;
-  for (const [x] of positionsOf(feature)) {
-    if (x < min) min = x;
-    if (x > max) max = x;
-  }
-  return [min, max];
-}
-
-/** Shoelace area, positive for counter-clockwise rings. */
-export function signedArea(ring: Ring): number {
-  let sum = 0;
-  for (let i = 0, j = ring.length - 1; i < ring.length; j = i++)
-    sum += ring[j][0] * ring[i][1] - ring[i][0] * ring[j][1];
-  return sum / 2;
-}
-
-/** Area centroid of a ring; its first vertex when the ring has no area to speak of. */
-export function ringCentroid(ring: Ring): [number, number] {
-  const area = signedArea(ring);
-  if (Math.abs(area) < 1e-12) return [ring[0]?.[0] ?? 0, ring[0]?.[1] ?? 0];
-  let cx = 0;
-  let cy = 0;
-  for (let i = 0, j = ring.length - 1; i < ring.length; j = i++) {
-    const f = ring[j][0] * ring[i][1] - ring[i][0] * ring[j][1];
-    cx += (ring[j][0] + ring[i][0]) * f;
-    cy += (ring[j][1] + ring[i][1]) * f;
-  }
-  return [cx / (6 * area), cy / (6 * area)];
 }
 
 /** Even-odd ray test. */

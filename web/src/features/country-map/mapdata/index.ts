@@ -12,6 +12,5 @@ export {
   trimAntimeridian,
   unwrapAntimeridian,
 } from "./prepare";
-export { poleOfInaccessibility } from "./poleOfInaccessibility";
 export { distanceInside, polygonsOf } from "./geometry";
 export { chinaBoundaryAddress, outlineMirrors, CHINA_BOUNDARY_PATH } from "./config";

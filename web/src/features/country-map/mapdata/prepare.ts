@@ -1,14 +1,22 @@
-import { distanceInside, lngRange, polygonsOf, positionsOf, ringCentroid, signedArea } from "./geometry";
-import { poleOfInaccessibility } from "./poleOfInaccessibility";
-import type {
-  MapBox,
-  MapCollection,
-  MapFeature,
-  PolygonCoords,
-  PreparedMap,
-  RegionAnchor,
-  Ring,
-} from "./types";
+import polylabel from "polylabel";
+import { polygonsOf } from "./geometry";
+import {
+  concatShapes,
+  distanceInsidePolygon,
+  extendBounds,
+  flatten,
+  outerRing,
+  polygonCount,
+  polygonsFrom,
+  ringCentroidOf,
+  ringMeanX,
+  ringSignedArea,
+  shiftPolygon,
+  unwrapRings,
+  xRange,
+  type Shape,
+} from "./shape";
+import type { MapBox, MapCollection, MapFeature, PolygonCoords, PreparedMap, RegionAnchor } from "./types";
 
 const nameOf = (feature: MapFeature): string | undefined => {
   const name = feature.properties?.name;
@@ -18,49 +26,77 @@ const nameOf = (feature: MapFeature): string | undefined => {
 /** Longitudes beyond this distance from the meridian count as lying at the antimeridian. */
 const NEAR_ANTIMERIDIAN = 150;
 
-function ringArea(ring: Ring): number {
-  return Math.abs(signedArea(ring));
+/** A feature on its way through prepare, its coordinates laid flat once. */
+interface Region {
+  feature: MapFeature;
+  polygons: PolygonCoords[];
+  shape: Shape;
+  /** Moved across the antimeridian in `shape`; `polygons` and the geometry wait for `settle`. */
+  moved: boolean;
 }
 
-function ringMeanLng(ring: Ring): number {
-  let sum = 0;
-  for (const [x] of ring) sum += x;
-  return ring.length ? sum / ring.length : 0;
+function regionOf(feature: MapFeature): Region {
+  const polygons = polygonsOf(feature.geometry);
+  return { feature, polygons, shape: flatten(polygons), moved: false };
 }
 
-const shiftRing = (ring: Ring, by: number): Ring => ring.map(([x, ...rest]) => [x + by, ...rest]);
-
-/** A copy of the feature with every polygon whose outer ring `pick`s moved by `by` degrees. */
-function shiftPolygons(feature: MapFeature, pick: (outer: Ring) => boolean, by: number): MapFeature {
-  const polygons = polygonsOf(feature.geometry).map((polygon) =>
-    polygon[0] && pick(polygon[0]) ? polygon.map((ring) => shiftRing(ring, by)) : polygon,
-  );
-  return { ...feature, geometry: { type: "MultiPolygon", coordinates: polygons } };
+/** The region with its geometry rebuilt from the flat copy when that moved. */
+function settle(region: Region): Region {
+  if (!region.moved) return region;
+  const polygons = polygonsFrom(region.shape, region.polygons);
+  const feature: MapFeature = {
+    ...region.feature,
+    geometry: { type: "MultiPolygon", coordinates: polygons },
+  };
+  return { feature, polygons, shape: region.shape, moved: false };
 }
 
-/** A ring that itself runs across the antimeridian, its western vertices carried past 180°. */
-function unwrapRing(ring: Ring): Ring {
-  let min = Infinity;
-  let max = -Infinity;
-  for (const [x] of ring) {
-    if (x < min) min = x;
-    if (x > max) max = x;
-  }
-  if (max - min <= 180) return ring;
-  return ring.map(([x, ...rest]) => [x < 0 ? x + 360 : x, ...rest]);
-}
+const lngRange = (region: Region): [number, number] => xRange(region.shape);
 
 /** Area east and west of the meridian, by each polygon's mean longitude. */
-function sideAreas(features: readonly MapFeature[]): { east: number; west: number } {
+function sideAreas(regions: readonly Region[]): { east: number; west: number } {
   let east = 0;
   let west = 0;
-  for (const feature of features)
-    for (const polygon of polygonsOf(feature.geometry)) {
-      const outer = polygon[0] ?? [];
-      if (ringMeanLng(outer) >= 0) east += ringArea(outer);
-      else west += ringArea(outer);
+  for (const { shape } of regions)
+    for (let p = 0; p < polygonCount(shape); p++) {
+      const outer = outerRing(shape, p);
+      const area = Math.abs(ringSignedArea(shape, outer));
+      if (ringMeanX(shape, outer) >= 0) east += area;
+      else west += area;
     }
   return { east, west };
+}
+
+/** Moves by `by` degrees every polygon whose outer ring's mean longitude `pick`s. */
+function shiftPolygons(region: Region, pick: (meanLng: number) => boolean, by: number): void {
+  const { shape } = region;
+  for (let p = 0; p < polygonCount(shape); p++) {
+    const outer = outerRing(shape, p);
+    if (outer >= 0 && pick(ringMeanX(shape, outer))) shiftPolygon(shape, p, by);
+  }
+  region.moved = true;
+}
+
+/** `unwrapAntimeridian` on prepare's flat regions, in place. */
+function unwrapRegions(regions: Region[]): void {
+  for (const region of regions) if (unwrapRings(region.shape)) region.moved = true;
+  for (const region of regions) {
+    const [min, max] = lngRange(region);
+    if (!(min < -NEAR_ANTIMERIDIAN && max > NEAR_ANTIMERIDIAN)) continue;
+    const { east, west } = sideAreas([region]);
+    if (east >= west) shiftPolygons(region, (mean) => mean < 0, 360);
+    else shiftPolygons(region, (mean) => mean >= 0, -360);
+  }
+  const ranges = regions.map(lngRange);
+  const reachesEast = ranges.some(([, max]) => max > NEAR_ANTIMERIDIAN);
+  const reachesWest = ranges.some(([min]) => min < -NEAR_ANTIMERIDIAN);
+  if (!reachesEast || !reachesWest) return;
+  const { east, west } = sideAreas(regions);
+  regions.forEach((region, i) => {
+    const [min, max] = ranges[i];
+    if (east >= west && max < -NEAR_ANTIMERIDIAN) shiftPolygons(region, () => true, 360);
+    if (west > east && min > NEAR_ANTIMERIDIAN) shiftPolygons(region, () => true, -360);
+  });
 }
 
 /**
@@ -71,34 +107,18 @@ function sideAreas(features: readonly MapFeature[]): { east: number; west: numbe
  * drawn in plain degrees, so it needs no other care.
  */
 export function unwrapAntimeridian(features: MapFeature[]): MapFeature[] {
-  const unwrapped = features.map((feature) => {
-    const polygons = polygonsOf(feature.geometry);
-    if (!polygons.some((p) => p.some((ring) => ringMeanLng(ring) !== ringMeanLng(unwrapRing(ring)))))
-      return feature;
-    return {
-      ...feature,
-      geometry: { type: "MultiPolygon", coordinates: polygons.map((p) => p.map(unwrapRing)) },
-    } as MapFeature;
-  });
-  const crossing = unwrapped.map((feature) => {
-    const [min, max] = lngRange(feature);
-    if (!(min < -NEAR_ANTIMERIDIAN && max > NEAR_ANTIMERIDIAN)) return feature;
-    const { east, west } = sideAreas([feature]);
-    return east >= west
-      ? shiftPolygons(feature, (outer) => ringMeanLng(outer) < 0, 360)
-      : shiftPolygons(feature, (outer) => ringMeanLng(outer) >= 0, -360);
-  });
-  const ranges = crossing.map(lngRange);
-  const reachesEast = ranges.some(([, max]) => max > NEAR_ANTIMERIDIAN);
-  const reachesWest = ranges.some(([min]) => min < -NEAR_ANTIMERIDIAN);
-  if (!reachesEast || !reachesWest) return crossing;
-  const { east, west } = sideAreas(crossing);
-  return crossing.map((feature, i) => {
-    const [min, max] = ranges[i];
-    if (east >= west && max < -NEAR_ANTIMERIDIAN) return shiftPolygons(feature, () => true, 360);
-    if (west > east && min > NEAR_ANTIMERIDIAN) return shiftPolygons(feature, () => true, -360);
-    return feature;
-  });
+  const regions = features.map(regionOf);
+  unwrapRegions(regions);
+  return regions.map((region) => settle(region).feature);
+}
+
+function trimRegions(regions: Region[]): { regions: Region[]; trimmed: boolean } {
+  if (regions.length < 2) return { regions, trimmed: false };
+  const ranges = regions.map(lngRange);
+  const wraps = ranges.some(([min, max]) => max - min > 180 || min < -150);
+  if (!wraps) return { regions, trimmed: false };
+  const kept = regions.filter((_, i) => ranges[i][0] > -130);
+  return kept.length ? { regions: kept, trimmed: true } : { regions, trimmed: false };
 }
 
 /**
@@ -106,74 +126,85 @@ export function unwrapAntimeridian(features: MapFeature[]): MapFeature[] {
  * and Hawaii, which would otherwise shrink the United States to a strip.
  */
 export function trimAntimeridian(features: MapFeature[]): { features: MapFeature[]; trimmed: boolean } {
-  if (features.length < 2) return { features, trimmed: false };
-  const ranges = features.map(lngRange);
-  const wraps = ranges.some(([min, max]) => max - min > 180 || min < -150);
-  if (!wraps) return { features, trimmed: false };
-  const kept = features.filter((_, i) => ranges[i][0] > -130);
-  return kept.length ? { features: kept, trimmed: true } : { features, trimmed: false };
+  const { regions, trimmed } = trimRegions(features.map(regionOf));
+  return { features: regions.map((r) => r.feature), trimmed };
 }
 
-/** One feature per region name: later pieces join the first piece's geometry. */
-export function mergeByName(features: MapFeature[]): MapFeature[] {
-  const first = new Map<string, MapFeature>();
-  const out: MapFeature[] = [];
-  for (const feature of features) {
+function mergeRegions(regions: Region[]): Region[] {
+  const pieces = new Map<string, Region[]>();
+  const out: Region[] = [];
+  for (const region of regions) {
+    const { feature } = region;
     const name = nameOf(feature);
-    const polygons = polygonsOf(feature.geometry);
     if (!name || !feature.geometry) {
-      out.push(feature);
+      out.push(region);
       continue;
     }
-    const owner = first.get(name);
-    if (!owner) {
-      const copy = { ...feature, properties: { ...feature.properties } };
-      first.set(name, copy);
-      out.push(copy);
+    const seen = pieces.get(name);
+    if (seen) {
+      seen.push(region);
       continue;
     }
-    owner.geometry = { type: "MultiPolygon", coordinates: [...polygonsOf(owner.geometry), ...polygons] };
+    const copy = { ...region, feature: { ...feature, properties: { ...feature.properties } } };
+    pieces.set(name, [copy]);
+    out.push(copy);
+  }
+  for (const [owner, ...rest] of pieces.values()) {
+    if (!rest.length) continue;
+    owner.polygons = [owner, ...rest].flatMap((r) => r.polygons);
+    owner.shape = concatShapes([owner, ...rest].map((r) => r.shape));
+    owner.feature.geometry = { type: "MultiPolygon", coordinates: owner.polygons };
   }
   return out;
 }
 
-/** A label point well inside the region: its largest polygon's centroid, or the polylabel point. */
-export function regionAnchor(polygons: PolygonCoords[]): { lng: number; lat: number; area: number } | null {
-  if (!polygons.length) return null;
+/** One feature per region name: later pieces join the first piece's geometry. */
+export function mergeByName(features: MapFeature[]): MapFeature[] {
+  return mergeRegions(features.map(regionOf)).map((r) => r.feature);
+}
+
+function anchorOf(polygons: PolygonCoords[], shape: Shape): Omit<RegionAnchor, "name"> | null {
   let area = 0;
-  let largest = 0;
+  let largest = -1;
   let largestArea = -1;
-  polygons.forEach((polygon, i) => {
-    const a = Math.abs(signedArea(polygon[0] ?? []));
+  for (let p = 0; p < polygonCount(shape); p++) {
+    const a = Math.abs(ringSignedArea(shape, outerRing(shape, p)));
     area += a;
     if (a > largestArea) {
       largestArea = a;
-      largest = i;
+      largest = p;
     }
-  });
-  const polygon = polygons[largest];
-  const [cx, cy] = ringCentroid(polygon[0] ?? []);
-  const threshold = Math.max(0.05, 0.03 * Math.sqrt(largestArea));
-  if (distanceInside([polygon], cx, cy) < threshold) {
-    const [lng, lat] = poleOfInaccessibility(polygon, 0.05);
-    if (distanceInside([polygon], lng, lat) > 0) return { lng, lat, area };
-    // An atoll thinner than the search's precision (Diego Garcia): search again at its own scale.
-    const xs = (polygon[0] ?? []).map(([x]) => x);
-    const ys = (polygon[0] ?? []).map(([, y]) => y);
-    const size = Math.min(Math.max(...xs) - Math.min(...xs), Math.max(...ys) - Math.min(...ys));
-    const [fineLng, fineLat] = poleOfInaccessibility(polygon, size / 200);
-    return { lng: fineLng, lat: fineLat, area };
   }
-  return { lng: cx, lat: cy, area };
+  const outer = largest < 0 ? -1 : outerRing(shape, largest);
+  if (outer < 0) return null;
+  const [cx, cy] = ringCentroidOf(shape, outer);
+  // A centroid well inside stays: it is where a reader looks for the name of a compact region.
+  const threshold = Math.max(0.05, 0.03 * Math.sqrt(largestArea));
+  if (!(distanceInsidePolygon(shape, largest, cx, cy, threshold) < threshold))
+    return { lng: cx, lat: cy, area };
+  const polygon = polygons[largest] as [number, number][][];
+  const pole = polylabel(polygon, 0.05);
+  if (pole.distance > 0) return { lng: pole[0], lat: pole[1], area };
+  // An atoll thinner than the search's precision (Diego Garcia): search again at its own scale.
+  const [minX, minY, maxX, maxY] = extendBounds(shape, undefined, outer, outer + 1);
+  const fine = polylabel(polygon, Math.min(maxX - minX, maxY - minY) / 200);
+  return { lng: fine[0], lat: fine[1], area };
 }
 
-/** Writes each named region's anchor into its `cp` property and lists the anchors. */
-export function annotateAnchors(features: MapFeature[]): RegionAnchor[] {
+/**
+ * A label point well inside the region: its largest polygon's centroid, or polylabel's pole of
+ * inaccessibility when the centroid lies outside or near an edge (a U, a ring, a crescent).
+ */
+export function regionAnchor(polygons: PolygonCoords[]): Omit<RegionAnchor, "name"> | null {
+  return anchorOf(polygons, flatten(polygons));
+}
+
+function annotateRegions(regions: Region[]): RegionAnchor[] {
   const anchors: RegionAnchor[] = [];
-  for (const feature of features) {
+  for (const { feature, polygons, shape } of regions) {
     const name = nameOf(feature);
     if (!name || !feature.geometry) continue;
-    const anchor = regionAnchor(polygonsOf(feature.geometry));
+    const anchor = anchorOf(polygons, shape);
     if (!anchor) continue;
     feature.properties = { ...feature.properties, cp: [anchor.lng, anchor.lat] };
     anchors.push({ name, ...anchor });
@@ -181,19 +212,15 @@ export function annotateAnchors(features: MapFeature[]): RegionAnchor[] {
   return anchors;
 }
 
-function boxOf(features: MapFeature[]): MapBox | null {
-  let minLng = Infinity;
-  let maxLng = -Infinity;
-  let minLat = Infinity;
-  let maxLat = -Infinity;
-  for (const feature of features) {
-    for (const [x, y] of positionsOf(feature)) {
-      if (x < minLng) minLng = x;
-      if (x > maxLng) maxLng = x;
-      if (y < minLat) minLat = y;
-      if (y > maxLat) maxLat = y;
-    }
-  }
+/** Writes each named region's anchor into its `cp` property and lists the anchors. */
+export function annotateAnchors(features: MapFeature[]): RegionAnchor[] {
+  return annotateRegions(features.map(regionOf));
+}
+
+function boxOf(regions: readonly Region[]): MapBox | null {
+  const bounds: [number, number, number, number] = [Infinity, Infinity, -Infinity, -Infinity];
+  for (const { shape } of regions) extendBounds(shape, bounds);
+  const [minLng, minLat, maxLng, maxLat] = bounds;
   if (minLng > maxLng) return null;
   return {
     minLng,
@@ -205,15 +232,14 @@ function boxOf(features: MapFeature[]): MapBox | null {
   };
 }
 
-/** The collection's box and the spans the layout is chosen by. */
-export function boxAndSpans(features: MapFeature[]): { box: MapBox; spans: { dLng: number; dLat: number } } {
-  const box = boxOf(features) ?? { minLng: 0, maxLng: 0, minLat: 0, maxLat: 0, centerLng: 0, centerLat: 0 };
+function measureRegions(regions: readonly Region[]): { box: MapBox; spans: { dLng: number; dLat: number } } {
+  const box = boxOf(regions) ?? { minLng: 0, maxLng: 0, minLat: 0, maxLat: 0, centerLng: 0, centerLat: 0 };
   let dLng = box.maxLng - box.minLng;
   let dLat = box.maxLat - box.minLat;
   if (dLng > 180) {
     const inner = boxOf(
-      features.filter((f) => {
-        const [min, max] = lngRange(f);
+      regions.filter((region) => {
+        const [min, max] = lngRange(region);
         return min > -130 && max < 180;
       }),
     );
@@ -228,6 +254,11 @@ export function boxAndSpans(features: MapFeature[]): { box: MapBox; spans: { dLn
     }
   }
   return { box, spans: { dLng, dLat } };
+}
+
+/** The collection's box and the spans the layout is chosen by. */
+export function boxAndSpans(features: MapFeature[]): { box: MapBox; spans: { dLng: number; dLat: number } } {
+  return measureRegions(features.map(regionOf));
 }
 
 /**
@@ -258,9 +289,13 @@ export function nominalZoom(dLng: number, dLat: number): { range: number; zoom: 
 
 /** Trim, merge, anchor and measure a country's map data. */
 export function prepareMap(data: MapCollection): PreparedMap {
-  const { features: kept, trimmed } = trimAntimeridian(unwrapAntimeridian(data.features));
-  const features = mergeByName(kept);
-  const anchors = annotateAnchors(features);
-  const { box, spans } = boxAndSpans(features);
+  // Each feature is laid flat once here; every later step walks the flat copy.
+  const regions = data.features.map(regionOf);
+  unwrapRegions(regions);
+  const { regions: kept, trimmed } = trimRegions(regions);
+  const merged = mergeRegions(kept.map(settle));
+  const anchors = annotateRegions(merged);
+  const { box, spans } = measureRegions(merged);
+  const features = merged.map((r) => r.feature);
   return { collection: { type: "FeatureCollection", features }, trimmed, anchors, box, spans };
 }
