@@ -118,16 +118,22 @@ if [ -x "$build/gateway_bench_seed_report" ]; then
   exec {many_out}< <(exec "$build/tessam-gateway" --port 0 --db "$seeded/many.sqlite3")
   many_pid=$!
   read -r line <&"$many_out"
-  saved_token=$token
+  many_base=${line#listening on }
+  # Beside that gateway's own health, measured just before, as the machine may be busier by now.
+  saved=("$token" "$h_rps" "$h_p99")
+  read -r _ h_rps h_p99 < <(run health "/health" "" "$many_base")
+  printf '%-22s %10s req/s  p99 %8s  (baseline of the 2,000-quote gateway)\n' "health" "$h_rps" "$h_p99"
   token=$many_token
-  row report-2000-quotes "/api/v1/inquiry/$many_inquiry/report?lang=zh" "${line#listening on }"
-  token=$saved_token
+  row report-2000-quotes "/api/v1/inquiry/$many_inquiry/report?lang=zh" "$many_base"
+  judge "report-2000-quotes throughput / health" "$(ratio "$row_rps" "$h_rps")" ">=0.5"
+  judge "report-2000-quotes p99 / health" "$(ratio "$row_p99" "$(to_ms "$h_p99")")" "<=3"
+  # Flat: its share of its health beside the few-quote poll's share of its own.
+  judge "report-2000-quotes throughput / report-polling (each of its health)" \
+    "$(awk -v a="$row_rps" -v ha="$h_rps" -v b="$r_rps" -v hb="${saved[1]}" 'BEGIN { printf "%.2f", (a / ha) / (b / hb) }')" ">=0.8"
+  token=${saved[0]} h_rps=${saved[1]} h_p99=${saved[2]}
   kill "$many_pid" 2>/dev/null || true
   wait "$many_pid" 2>/dev/null || true
   rm -rf "$seeded"
-  judge "report-2000-quotes throughput / health" "$(ratio "$row_rps" "$h_rps")" ">=0.5"
-  judge "report-2000-quotes p99 / health" "$(ratio "$row_p99" "$(to_ms "$h_p99")")" "<=3"
-  judge "report-2000-quotes throughput / report-polling" "$(ratio "$row_rps" "$r_rps")" ">=0.8"
 fi
 row negotiation-board /api/v1/negotiations
 
