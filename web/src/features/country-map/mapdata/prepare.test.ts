@@ -248,6 +248,21 @@ describe("region anchors", () => {
     expect(d).toBeGreaterThanOrEqual(0.05);
   });
 
+  it.each([
+    // Arms and band one degree wide: the roomiest point is where two of them meet, 2 - √2 from
+    // the edges, while the centroid falls in the gap or the hole.
+    { shape: "U-shaped", polygon: uShape, centroid: [3, 2.375], best: 2 - Math.SQRT2 },
+    { shape: "ring-shaped", polygon: ring, centroid: [5, 5], best: 2 - Math.SQRT2 },
+  ])("labels a $shape region at its roomiest point, not its centroid", ({ polygon, centroid, best }) => {
+    const [cx, cy] = centroid;
+    expect(distanceInside([polygon], cx, cy)).toBe(-1);
+    const anchor = regionAnchor([polygon])!;
+    const clearance = distanceInside([polygon], anchor.lng, anchor.lat);
+    // Within the search's precision of the best there is.
+    expect(clearance).toBeGreaterThan(best - 0.05);
+    expect(clearance).toBeLessThanOrEqual(best + 1e-9);
+  });
+
   it("finds a point inside an atoll thinner than the search's precision", () => {
     const atoll: PolygonCoords = [rect(72.3, -7.4, 72.5, -7.2)[0], rect(72.31, -7.39, 72.49, -7.21)[0]];
     const anchor = regionAnchor([atoll])!;
