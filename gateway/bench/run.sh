@@ -33,8 +33,8 @@ inquiry=$(curl -sf -XPOST "$api/inquiry/broadcast" -H "Authorization: Bearer $to
 curl -sf -XPOST "$api/match/start" -H "Authorization: Bearer $token" \
   -H 'Content-Type: application/json' -d '{"procurement_text":"LED灯泡","quantity":5000}' >/dev/null
 
-run() { # name path [auth] [base]
-  local args=(-t2 -c"$connections" -d"${duration}s" --latency --timeout 10s)
+run() { # name path [auth] [base] [seconds]
+  local args=(-t2 -c"$connections" -d"${5:-$duration}s" --latency --timeout 10s)
   [ -n "${3:-}" ] && args+=(-H "Authorization: Bearer $token")
   local result rps p99
   result=$(wrk "${args[@]}" "${4:-$base}$2")
@@ -104,10 +104,31 @@ row() { # name path [base]: prints the row; leaves its figures in row_rps and ro
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-row report-polling "/api/v1/inquiry/$inquiry/report?lang=zh"
-r_rps=$row_rps
-judge "report-polling throughput / health" "$(ratio "$row_rps" "$h_rps")" ">=0.5"
-judge "report-polling p99 / health" "$(ratio "$row_p99" "$(to_ms "$h_p99")")" "<=3"
+# The report's goals are ratios to health, and other work on the machine comes in bursts that
+# move a p99 by tens of milliseconds. So health and the report are measured in turns, three
+# slices of each, and each figure is the median of its three: a burst falls on one slice.
+slice=${BENCH_SLICE_SECONDS:-2}
+median3() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
+paired() { # name path [base]: sets p_h_rps p_h_p99 p_rps p_p99 (ms) and prints both rows
+  local name=$1 path=$2 b=${3:-$base} i rps p99 hr=() hp=() rr=() rp=()
+  for i in 1 2 3; do
+    read -r _ rps p99 < <(run health /health "" "$b" "$slice")
+    hr+=("$rps") hp+=("$(to_ms "$p99")")
+    read -r _ rps p99 < <(run "$name" "$path" auth "$b" "$slice")
+    rr+=("$rps") rp+=("$(to_ms "$p99")")
+  done
+  p_h_rps=$(median3 "${hr[@]}") p_h_p99=$(median3 "${hp[@]}")
+  p_rps=$(median3 "${rr[@]}") p_p99=$(median3 "${rp[@]}")
+  printf '%-22s %10s req/s  p99 %6s ms  (in turns with the next row; medians of 3 x %s s)\n' \
+    "health" "$p_h_rps" "$p_h_p99" "$slice"
+  awk -v n="$name" -v r="$p_rps" -v p="$p_p99" -v hr="$p_h_rps" -v hp="$p_h_p99" \
+    'BEGIN { printf "%-22s %10s req/s  p99 %6s ms  throughput %.2fx of health, p99 %.2fx of health\n", n, r, p, r/hr, p/hp }'
+}
+
+paired report-polling "/api/v1/inquiry/$inquiry/report?lang=zh"
+few_share=$(ratio "$p_rps" "$p_h_rps")
+judge "report-polling throughput / health" "$few_share" ">=0.5"
+judge "report-polling p99 / health" "$(ratio "$p_p99" "$p_h_p99")" "<=3"
 
 # The same poll on an inquiry holding 2,000 quotes (no endpoint asks more than 200 suppliers, so
 # they are written into a database file through the store, and a second gateway serves it): a
@@ -118,19 +139,15 @@ if [ -x "$build/gateway_bench_seed_report" ]; then
   exec {many_out}< <(exec "$build/tessam-gateway" --port 0 --db "$seeded/many.sqlite3")
   many_pid=$!
   read -r line <&"$many_out"
-  many_base=${line#listening on }
-  # Beside that gateway's own health, measured just before, as the machine may be busier by now.
-  saved=("$token" "$h_rps" "$h_p99")
-  read -r _ h_rps h_p99 < <(run health "/health" "" "$many_base")
-  printf '%-22s %10s req/s  p99 %8s  (baseline of the 2,000-quote gateway)\n' "health" "$h_rps" "$h_p99"
+  saved_token=$token
   token=$many_token
-  row report-2000-quotes "/api/v1/inquiry/$many_inquiry/report?lang=zh" "$many_base"
-  judge "report-2000-quotes throughput / health" "$(ratio "$row_rps" "$h_rps")" ">=0.5"
-  judge "report-2000-quotes p99 / health" "$(ratio "$row_p99" "$(to_ms "$h_p99")")" "<=3"
+  paired report-2000-quotes "/api/v1/inquiry/$many_inquiry/report?lang=zh" "${line#listening on }"
+  token=$saved_token
+  judge "report-2000-quotes throughput / health" "$(ratio "$p_rps" "$p_h_rps")" ">=0.5"
+  judge "report-2000-quotes p99 / health" "$(ratio "$p_p99" "$p_h_p99")" "<=3"
   # Flat: its share of its health beside the few-quote poll's share of its own.
   judge "report-2000-quotes throughput / report-polling (each of its health)" \
-    "$(awk -v a="$row_rps" -v ha="$h_rps" -v b="$r_rps" -v hb="${saved[1]}" 'BEGIN { printf "%.2f", (a / ha) / (b / hb) }')" ">=0.8"
-  token=${saved[0]} h_rps=${saved[1]} h_p99=${saved[2]}
+    "$(ratio "$(ratio "$p_rps" "$p_h_rps")" "$few_share")" ">=0.8"
   kill "$many_pid" 2>/dev/null || true
   wait "$many_pid" 2>/dev/null || true
   rm -rf "$seeded"
