@@ -333,9 +333,8 @@ describe("AI agent", () => {
   test.each([
     { lang: "en", title: "AI Agent", texts: "en" },
     { lang: "zh", title: "AI智能体", texts: "zh" },
-    // Arabic has no agent texts of its own yet: the English ones, laid out left to right like
-    // every screen but the language picker.
-    { lang: "ar", title: "AI Agent", texts: "en" },
+    // Arabic reads in its own words inside a layout that stays left to right.
+    { lang: "ar", title: dictionary("ar").agent_ai_agent_title, texts: "ar" },
   ])(
     "the view reads in $lang and fits the window",
     async ({ lang, title, texts }) => {

@@ -76,6 +76,7 @@ function dictionary(lang: string): Record<string, string> {
 }
 const EN = dictionary("en");
 const ZH = dictionary("zh");
+const DE = dictionary("de");
 
 const categories = (page: Page) => page.locator("[data-view='categories'] [data-testid='categories-view']");
 const chat = (page: Page) => page.locator("[data-view='chat'] [data-testid='chat-view']");
@@ -285,7 +286,7 @@ describe("customer categories and the conversation viewer", () => {
 
   test.each([
     { lang: "zh", menu: ZH.nav_menu_aria },
-    { lang: "de", menu: EN.nav_menu_aria },
+    { lang: "de", menu: DE.nav_menu_aria },
   ])("reads right in $lang", async ({ lang, menu }) => {
     const { token, nodes } = await buyerWithNegotiations(`buyer.${lang}@lumenworks.example`);
     const { page, pageErrors } = await e2e.openProfile({
@@ -295,8 +296,7 @@ describe("customer categories and the conversation viewer", () => {
       viewport: { width: 1280, height: 800 },
       reducedMotion: true,
     });
-    // German has no texts of its own here yet: it reads English words with German numbers.
-    const words = lang === "zh" ? ZH : EN;
+    const words = lang === "zh" ? ZH : DE;
     await openCategoriesFromMenu(page, menu);
     const view = categories(page);
     await view.getByText(words.supplier_assets_7cat).waitFor();

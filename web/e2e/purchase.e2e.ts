@@ -94,7 +94,7 @@ function entry(lang: string, key: string): string {
 interface GuestCase {
   lang: string;
   sentence: string;
-  /** The dictionary the report's texts come from: German has none of its own yet. */
+  /** The dictionary the report's texts come from. */
   texts: string;
   /** "¥" alone reads as yen outside Chinese, so there yuan amounts carry the code. */
   price: RegExp;
@@ -105,7 +105,7 @@ const GUEST_CASES: GuestCase[] = [
   {
     lang: "de",
     sentence: "Ich möchte 1.000 LED-Glühbirnen kaufen",
-    texts: "en",
+    texts: "de",
     price: /^¥\d+(\.\d{1,2})? CNY$/,
   },
 ];

@@ -3,8 +3,7 @@
 // them reaches the seller's workbench, where one quote is revised and one confirmed; the buyer's
 // report then shows them as seller-confirmed; the seller's bell counts the news and the
 // notifications view reads it all. Finding customers returns cards and keeps its history across a
-// reload. The views read right in English, Chinese and German (English texts, as it has none of
-// its own).
+// reload. The views read right in English, Chinese and German.
 import { readFileSync } from "node:fs";
 import { describe, expect, test } from "vitest";
 import type { Locator, Page } from "playwright-core";
@@ -18,6 +17,7 @@ function dictionary(lang: string): Record<string, string> {
 }
 const EN = dictionary("en");
 const ZH = dictionary("zh");
+const DE = dictionary("de");
 
 async function api<T>(method: string, path: string, token: string, body?: unknown): Promise<T> {
   const answer = await fetch(`${e2e.gatewayUrl}/api/v1${path}`, {
@@ -266,7 +266,7 @@ describe("the seller's side", () => {
 
   test.each([
     { lang: "zh", texts: ZH, menu: ZH.nav_menu_aria },
-    { lang: "de", texts: EN, menu: EN.nav_menu_aria },
+    { lang: "de", texts: DE, menu: DE.nav_menu_aria },
     { lang: "en", texts: EN, menu: EN.nav_menu_aria },
   ])(
     "the seller's views read right in $lang",

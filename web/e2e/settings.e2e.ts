@@ -188,10 +188,10 @@ describe("the settings view", () => {
     expect(await select.inputValue()).toBe("zh");
     await page.screenshot({ path: artifactPath("settings-zh.png") });
 
-    // Japanese has its own picker and navigation texts; the settings texts it lacks read in English.
+    // Japanese is loaded on first use and reads in its own words at once.
     await select.selectOption("ja");
     await expect.poll(() => stored(page, "tessam_lang")).toBe("ja");
-    await expect.poll(() => settings.locator("h1").textContent()).toBe(EN.settings_settings);
+    await expect.poll(() => settings.locator("h1").textContent()).toBe(dictionary("ja").settings_settings);
     expect(await select.locator("option:checked").textContent()).toBe("日本語 (Japanese)");
     expect(await page.evaluate(() => getComputedStyle(document.body).direction)).toBe("ltr");
     await page.screenshot({ path: artifactPath("settings-ja.png") });
