@@ -105,52 +105,54 @@ row() { # name path [base]: prints the row; leaves its figures in row_rps and ro
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # The report's goals are ratios to health, and other work on the machine comes in bursts that
-# move a p99 by tens of milliseconds. So health and the report are measured in turns, three
-# slices of each, and each figure is the median of its three: a burst falls on one slice.
+# move a p99 by tens of milliseconds. So health, the report and the report on an inquiry holding
+# 2,000 quotes are measured in turns, three slices of each, and each figure is the median of its
+# three: a burst falls on one slice, not on one side of a ratio.
+# No endpoint asks more than 200 suppliers, so the 2,000 quotes are written into a database file
+# through the store and a second gateway serves it: a kept report costs the same whatever the
+# number of quotes behind it.
 slice=${BENCH_SLICE_SECONDS:-2}
 median3() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
-paired() { # name path [base]: sets p_h_rps p_h_p99 p_rps p_p99 (ms) and prints both rows
-  local name=$1 path=$2 b=${3:-$base} i rps p99 hr=() hp=() rr=() rp=()
-  for i in 1 2 3; do
-    read -r _ rps p99 < <(run health /health "" "$b" "$slice")
-    hr+=("$rps") hp+=("$(to_ms "$p99")")
-    read -r _ rps p99 < <(run "$name" "$path" auth "$b" "$slice")
-    rr+=("$rps") rp+=("$(to_ms "$p99")")
-  done
-  p_h_rps=$(median3 "${hr[@]}") p_h_p99=$(median3 "${hp[@]}")
-  p_rps=$(median3 "${rr[@]}") p_p99=$(median3 "${rp[@]}")
-  printf '%-22s %10s req/s  p99 %6s ms  (in turns with the next row; medians of 3 x %s s)\n' \
-    "health" "$p_h_rps" "$p_h_p99" "$slice"
-  awk -v n="$name" -v r="$p_rps" -v p="$p_p99" -v hr="$p_h_rps" -v hp="$p_h_p99" \
-    'BEGIN { printf "%-22s %10s req/s  p99 %6s ms  throughput %.2fx of health, p99 %.2fx of health\n", n, r, p, r/hr, p/hp }'
-}
-
-paired report-polling "/api/v1/inquiry/$inquiry/report?lang=zh"
-few_share=$(ratio "$p_rps" "$p_h_rps")
-judge "report-polling throughput / health" "$few_share" ">=0.5"
-judge "report-polling p99 / health" "$(ratio "$p_p99" "$p_h_p99")" "<=3"
-
-# The same poll on an inquiry holding 2,000 quotes (no endpoint asks more than 200 suppliers, so
-# they are written into a database file through the store, and a second gateway serves it): a
-# kept report costs the same whatever the number of quotes behind it.
+targets=("health|/health|$base|" "report-polling|/api/v1/inquiry/$inquiry/report?lang=zh|$base|$token")
 if [ -x "$build/gateway_bench_seed_report" ]; then
   seeded=$(mktemp -d)
   read -r many_inquiry many_token < <("$build/gateway_bench_seed_report" "$seeded/many.sqlite3" 2000)
   exec {many_out}< <(exec "$build/tessam-gateway" --port 0 --db "$seeded/many.sqlite3")
   many_pid=$!
   read -r line <&"$many_out"
-  saved_token=$token
-  token=$many_token
-  paired report-2000-quotes "/api/v1/inquiry/$many_inquiry/report?lang=zh" "${line#listening on }"
-  token=$saved_token
-  judge "report-2000-quotes throughput / health" "$(ratio "$p_rps" "$p_h_rps")" ">=0.5"
-  judge "report-2000-quotes p99 / health" "$(ratio "$p_p99" "$p_h_p99")" "<=3"
-  # Flat: its share of its health beside the few-quote poll's share of its own.
-  judge "report-2000-quotes throughput / report-polling (each of its health)" \
-    "$(ratio "$(ratio "$p_rps" "$p_h_rps")" "$few_share")" ">=0.8"
+  targets+=("report-2000-quotes|/api/v1/inquiry/$many_inquiry/report?lang=zh|${line#listening on }|$many_token")
+fi
+declare -A t_rps t_p99
+for round in 1 2 3; do
+  for target in "${targets[@]}"; do
+    IFS='|' read -r name path at auth <<<"$target"
+    saved_token=$token
+    token=$auth
+    read -r _ rps p99 < <(run "$name" "$path" "$auth" "$at" "$slice")
+    token=$saved_token
+    t_rps[$name]+="$rps " t_p99[$name]+="$(to_ms "$p99") "
+  done
+done
+for target in "${targets[@]}"; do
+  IFS='|' read -r name _ <<<"$target"
+  # shellcheck disable=SC2086 # the three figures, split on purpose
+  t_rps[$name]=$(median3 ${t_rps[$name]}) t_p99[$name]=$(median3 ${t_p99[$name]})
+done
+hr=${t_rps[health]} hp=${t_p99[health]}
+printf '%-22s %10s req/s  p99 %6s ms  (in turns with the next rows; medians of 3 x %s s)\n' \
+  "health" "$hr" "$hp" "$slice"
+for name in report-polling report-2000-quotes; do
+  [ -n "${t_rps[$name]:-}" ] || continue
+  awk -v n="$name" -v r="${t_rps[$name]}" -v p="${t_p99[$name]}" -v hr="$hr" -v hp="$hp" \
+    'BEGIN { printf "%-22s %10s req/s  p99 %6s ms  throughput %.2fx of health, p99 %.2fx of health\n", n, r, p, r/hr, p/hp }'
+  judge "$name throughput / health" "$(ratio "${t_rps[$name]}" "$hr")" ">=0.5"
+  judge "$name p99 / health" "$(ratio "${t_p99[$name]}" "$hp")" "<=3"
+done
+if [ -n "${many_pid:-}" ]; then
+  judge "report-2000-quotes throughput / report-polling" \
+    "$(ratio "${t_rps[report-2000-quotes]}" "${t_rps[report-polling]}")" ">=0.8"
   kill "$many_pid" 2>/dev/null || true
   wait "$many_pid" 2>/dev/null || true
-  rm -rf "$seeded"
 fi
 row negotiation-board /api/v1/negotiations
 
