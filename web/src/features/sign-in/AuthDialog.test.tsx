@@ -383,8 +383,9 @@ describe("AuthDialog language choice", () => {
   it("switches the interface language, re-sorts the countries and sends the new code", async () => {
     const seen = gateway(json({ access_token: "jwt" }));
     const { user, onAuthenticated } = renderDialog();
-    const names = () =>
-      [...(screen.getByLabelText("Country") as HTMLSelectElement).options].map((o) => o.text);
+    // Held from the start: its label is German once the language switches.
+    const country = screen.getByLabelText("Country") as HTMLSelectElement;
+    const names = () => [...country.options].map((o) => o.text);
     expect(names().indexOf("Germany")).toBeGreaterThan(-1);
     await user.selectOptions(screen.getByLabelText("Select Language"), "de");
     await waitFor(() => expect(names()).toContain("Deutschland"));

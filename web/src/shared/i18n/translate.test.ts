@@ -61,10 +61,23 @@ describe("translate", () => {
   });
 
   it("falls back to English for a key a loaded dictionary lacks", async () => {
-    const i18n = await freshModule();
+    vi.resetModules();
+    vi.doMock("./dictionaries", async (importOriginal) => {
+      const actual = await importOriginal<typeof import("./dictionaries")>();
+      return {
+        ...actual,
+        fetchLanguageResources: async (code: string) => {
+          const loaded = await actual.fetchLanguageResources(code);
+          const { langsel_title: _dropped, ...rest } = loaded.dictionary;
+          return { ...loaded, dictionary: rest };
+        },
+      };
+    });
+    const i18n = await import("./index");
     await i18n.setLanguage("ja");
     expect(i18n.currentLanguage()).toBe("ja");
     expect(i18n.translate("langsel_title")).toBe(en.langsel_title);
+    expect(i18n.translate("confirm")).not.toBe(en.confirm); // the rest is Japanese
   });
 
   it("falls back to English for a key a loaded dictionary holds as empty text", async () => {
