@@ -32,7 +32,8 @@ function baselinePage(indexHtml) {
 const baselineModule =
   'document.getElementById("boot-splash")?.remove(); window.__tessamRendered = performance.now();\n';
 
-function serve() {
+/** Serves web/dist (and the baseline page) on a free loopback port. */
+export function serve() {
   const indexHtml = readFileSync(join(distDir, "index.html"), "utf8");
   const virtual = {
     "/bench-baseline.html": ["text/html; charset=utf-8", baselinePage(indexHtml)],
