@@ -32,7 +32,7 @@ test: build
 	@bash scripts/test.sh test-web test-gateway test-host test-e2e
 
 bench: build
-	@bash scripts/test.sh bench-web bench-gateway bench-host
+	@bash scripts/bench.sh bench-web bench-gateway bench-host
 
 clean:
 	rm -rf $(BUILD) web/dist
