@@ -6,7 +6,9 @@
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <thread>
 
 using tessam::services::Memo;
 using tessam::store::ChangeLog;
@@ -132,4 +134,32 @@ TEST(Memo, StaysWithinItsBound) {
     }
     // The newest is always kept.
     EXPECT_EQ(memo.find("key999", 1).value_or(-1), 999);
+}
+
+TEST(Memo, OneBuildsWhileTheOthersWaitForItsAnswer) {
+    Shop shop;
+    Memo<std::string> memo(8);
+    std::optional<Memo<std::string>::Build> first(std::in_place);
+    ASSERT_FALSE(memo.findOrBuild("k", 10, *first)); // the duty to build is the first caller's
+
+    std::optional<std::string> waited;
+    bool waiterBuilt = false;
+    std::thread waiter([&] {
+        Memo<std::string>::Build duty;
+        waited = memo.findOrBuild("k", 10, duty);
+        waiterBuilt = !waited.has_value();
+    });
+    memo.keep("k", "built once", shop.readNumbersAndLabels(), 10, 20);
+    first.reset();
+    waiter.join();
+    EXPECT_FALSE(waiterBuilt);
+    EXPECT_EQ(waited.value_or(""), "built once");
+
+    // A build that ends without keeping anything (a 404) hands the duty to the next caller.
+    {
+        Memo<std::string>::Build duty;
+        ASSERT_FALSE(memo.findOrBuild("missing", 10, duty));
+    }
+    Memo<std::string>::Build next;
+    EXPECT_FALSE(memo.findOrBuild("missing", 10, next));
 }

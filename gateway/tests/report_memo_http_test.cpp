@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
+#include <vector>
 
 using tessam::testing::json;
 using tessam::testing::LiveGateway;
@@ -120,6 +122,35 @@ TEST(ReportMemo, EachPlannedArrivalAndTheDeadlineShowAtTheirMillisecond) {
     gw.ctx().clock.pin(*due.begin());
     expectCurrent(gw, token, inquiry, "clock set back");
     EXPECT_LT(quoted(gw, token, inquiry), seen);
+}
+
+TEST(ReportMemo, PollersMissingTogetherAllGetTheQuoteThatFellDue) {
+    // One of them builds the report while the others wait for it: none may get the old one, an
+    // empty answer or hang.
+    LiveGateway gw;
+    gw.ctx().clock.pin(kStart);
+    const auto token = gw.signUp("crowd@example.com");
+    const auto inquiry = broadcast(gw, token, "I want to buy 1,000 LED bulbs");
+    const auto due = arrivals(gw, inquiry);
+    ASSERT_GE(due.size(), 3u);
+    int round = 0;
+    for (auto at : due) {
+        if (++round > 3) break;
+        gw.ctx().clock.pin(at - 1);
+        ASSERT_EQ(gw.get(reportPath(inquiry, "en"), token).status, 200);
+        gw.ctx().clock.pin(at);
+        const auto truth = freshReport(gw, token, inquiry, false);
+        std::vector<std::string> got(16);
+        std::vector<std::thread> pollers;
+        for (auto& answer : got)
+            pollers.emplace_back([&gw, &answer, &token, inquiry] {
+                answer = gw.get(reportPath(inquiry, "en"), token).text;
+            });
+        for (auto& t : pollers)
+            t.join();
+        for (const auto& answer : got)
+            EXPECT_TRUE(answer == truth) << "arrival " << round;
+    }
 }
 
 TEST(ReportMemo, WhatBuyersAndSellersWriteShowsAtOnce) {

@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max();
 using nlohmann::json;
+using ReportMemo = Memo<ReportDocument>;
 
 // The same for every report until a store, product or seller is written. Read first on a fresh
 // reader, so that their stamp names only the catalogue's tables.
@@ -167,8 +168,9 @@ Result<ReportDocument> inquiryReport(const Env& env, const User& user, std::int6
         // The buyer's own weights shape the candidates, so the reader is part of the key even
         // though only the owner ever gets past the check below.
         const auto key = reportKey(user.id, inquiryId, zh);
+        ReportMemo::Build duty;
         if (env.memos)
-            if (auto kept = env.memos->reports.find(key, now)) return *kept;
+            if (auto kept = env.memos->reports.findOrBuild(key, now, duty)) return *kept;
         auto r = env.db.read();
         const auto catalogue = catalogueCounts(env, r, now);
         auto inq = store::InquiryStore(*r).byId(inquiryId);
@@ -182,8 +184,9 @@ Result<ReportDocument> publicInquiryReport(const Env& env, const std::string& to
         const auto now = env.clock.nowMs();
         // Only a token that opened an inquiry is ever kept, so unknown ones cannot fill the memo.
         const auto key = "guest:" + token + (zh ? ":zh" : ":en");
+        ReportMemo::Build duty;
         if (env.memos)
-            if (auto kept = env.memos->reports.find(key, now)) return *kept;
+            if (auto kept = env.memos->reports.findOrBuild(key, now, duty)) return *kept;
         auto r = env.db.read();
         const auto catalogue = catalogueCounts(env, r, now);
         auto inq = store::InquiryStore(*r).byAccessToken(token);

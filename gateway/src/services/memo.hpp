@@ -6,6 +6,7 @@
 
 #include "store/sqlite.hpp"
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tessam::services {
 
@@ -32,6 +34,38 @@ public:
             return std::nullopt;
         }
         return it->second.value;
+    }
+
+    // The kept value, or else the duty to build it: when many requests miss the same key at
+    // once (a quote fell due for everyone polling a report), the first one builds and the others
+    // wait for its answer instead of each building the same thing. The duty ends with the
+    // returned Build, kept or not (a 404, a failure): waiters then look again.
+    class Build {
+    public:
+        Build() = default;
+        Build(const Build&) = delete;
+        Build& operator=(const Build&) = delete;
+        ~Build() {
+            if (memo_) memo_->finished(key_);
+        }
+
+    private:
+        friend class Memo;
+        Memo* memo_ = nullptr;
+        std::string key_;
+    };
+    std::optional<V> findOrBuild(const std::string& key, std::int64_t now, Build& duty) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            auto it = entries_.find(key);
+            if (it != entries_.end() && holds(it->second, now)) return it->second.value;
+            if (building_.insert(key).second) {
+                duty.memo_ = this;
+                duty.key_ = key;
+                return std::nullopt;
+            }
+            built_.wait(lock);
+        }
     }
 
     // Kept while the stamp is current and the clock reads within [now, until): a clock set back
@@ -54,6 +88,13 @@ private:
         store::ChangeLog::Stamp stamp;
         std::int64_t from, until;
     };
+    void finished(const std::string& key) {
+        {
+            std::lock_guard lock(mutex_);
+            building_.erase(key);
+        }
+        built_.notify_all();
+    }
     static bool holds(const Entry& e, std::int64_t now) {
         return now >= e.from && now < e.until && e.stamp.current();
     }
@@ -67,7 +108,9 @@ private:
 
     std::size_t capacity_;
     std::mutex mutex_;
+    std::condition_variable built_;
     std::unordered_map<std::string, Entry> entries_;
+    std::unordered_set<std::string> building_;
 };
 
 } // namespace tessam::services
