@@ -96,6 +96,48 @@ TEST(CommerceHttp, IdempotencyKeyReturnsTheFirstProductAndCreatesNothingNew) {
     EXPECT_EQ(gw.post("/api/v1/products", {{"price_range", "1-2"}}, seller).status, 422);
 }
 
+// Counts a seller types as text or numbers: the first whole number is kept; one below zero or
+// too large to hold exactly is refused with the field's name, never stored as another number.
+TEST(CommerceHttp, ProductCountsAreWholeNumbersInRange) {
+    LiveGateway gw;
+    const auto seller = gw.signUp("counts@example.com", "seller");
+    const struct {
+        json moq;
+        int status;
+        json stored; // the product's moq when created
+    } cases[] = {
+        {"500 pcs", 200, 500},
+        {"MOQ: 1,000", 200, 1},
+        {"ask us", 200, nullptr},
+        {7.9, 200, 7},
+        {"9000000000000000 pcs", 200, 9000000000000000LL},
+        {"9000000000000001 pcs", 422, nullptr},
+        {"99999999999999999999 pcs", 422, nullptr},
+        {9007199254740992ULL, 422, nullptr},
+        {1e30, 422, nullptr},
+        {-5, 422, nullptr},
+        {"-5 pcs", 422, nullptr},
+        {-0.5, 422, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const auto answer =
+            gw.post("/api/v1/products", {{"title", "Chair " + std::to_string(++n)}, {"moq", c.moq}},
+                    seller);
+        ASSERT_EQ(answer.status, c.status) << c.moq << " " << answer.body;
+        if (c.status == 422)
+            EXPECT_NE(answer.body.dump().find("moq"), std::string::npos) << answer.body;
+        else
+            EXPECT_EQ(answer.body.value("moq", json()), c.stored) << c.moq << " " << answer.body;
+    }
+    // Refused requests created nothing.
+    EXPECT_EQ(gw.get("/api/v1/products", seller).body["products"].size(), 5u);
+    const auto stock =
+        gw.post("/api/v1/products", {{"title", "Desk"}, {"specs", {{"stock", "-3"}}}}, seller);
+    EXPECT_EQ(stock.status, 422);
+    EXPECT_NE(stock.body.dump().find("stock"), std::string::npos);
+}
+
 TEST(CommerceHttp, ConcurrentWritersLoseNothing) {
     LiveGateway gw;
     const auto seller = gw.signUp("busy@example.com", "seller");

@@ -36,17 +36,43 @@ json productJson(const services::Listing& l) {
     return out;
 }
 
-// "500 pcs", "15 days", 500: the first whole number in a field a seller may write as text.
-std::optional<std::int64_t> leadingInteger(const json& v) {
-    if (v.is_number_integer()) return v.get<std::int64_t>();
-    if (v.is_number()) return static_cast<std::int64_t>(v.get<double>());
+// "500 pcs", "15 days", 500: the first whole number in a field a seller may write as text. A
+// count below zero, or one too large to hold exactly, is refused rather than stored as some
+// other number; text without a number reads as none.
+std::optional<std::int64_t> leadingInteger(const json& v, const char* field) {
+    // The same bound the body parser holds every number to: exact in every JSON reader.
+    constexpr auto kLargest = static_cast<std::int64_t>(http::kMaxJsonNumber);
+    const auto refuse = [field] {
+        return http::unprocessable(std::string("field '") + field +
+                                   "' must be a whole number from 0 to " +
+                                   std::to_string(kLargest));
+    };
+    if (v.is_number_unsigned()) {
+        if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(kLargest)) throw refuse();
+        return static_cast<std::int64_t>(v.get<std::uint64_t>());
+    }
+    if (v.is_number_integer()) {
+        if (v.get<std::int64_t>() < 0) throw refuse();
+        return v.get<std::int64_t>();
+    }
+    if (v.is_number()) {
+        const double d = v.get<double>();
+        if (!(d >= 0 && d <= static_cast<double>(kLargest))) throw refuse();
+        return static_cast<std::int64_t>(d);
+    }
     if (!v.is_string()) return std::nullopt;
     const auto& s = v.get_ref<const std::string&>();
     std::size_t i = 0;
     while (i < s.size() && !std::isdigit(static_cast<unsigned char>(s[i])))
         ++i;
     if (i == s.size()) return std::nullopt;
-    return std::strtoll(s.c_str() + i, nullptr, 10);
+    if (i > 0 && s[i - 1] == '-') throw refuse();
+    std::int64_t n = 0;
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
+        n = n * 10 + (s[i] - '0');
+        if (n > kLargest) throw refuse();
+    }
+    return n;
 }
 
 std::string trimmedText(const std::string& s) {
@@ -164,10 +190,11 @@ void registerCommerceRoutes(http::Router& r) {
             throw http::unprocessable("field 'specs' must be an object");
         const auto key = req.get_header_value("Idempotency-Key");
         if (key.size() > 200) throw http::unprocessable("Idempotency-Key is longer than 200 bytes");
-        if (body.contains("moq")) draft.moq = leadingInteger(body["moq"]);
-        if (body.contains("lead_time")) draft.leadDays = leadingInteger(body["lead_time"]);
+        if (body.contains("moq")) draft.moq = leadingInteger(body["moq"], "moq");
+        if (body.contains("lead_time"))
+            draft.leadDays = leadingInteger(body["lead_time"], "lead_time");
         if (body.contains("specs") && body["specs"].contains("stock"))
-            draft.stock = leadingInteger(body["specs"]["stock"]);
+            draft.stock = leadingInteger(body["specs"]["stock"], "stock");
         draft.payload = body.dump();
         return productJson(unwrap(services::createProduct(ctx.env(), user, draft, req.body, key)));
     });
@@ -211,7 +238,8 @@ void registerCommerceRoutes(http::Router& r) {
         const auto query = http::requireNonBlank(body, "query");
         if (codePoints(trimmedText(query)) < 2)
             throw http::unprocessable("field 'query' needs at least 2 characters");
-        if (query.size() > 1000) throw http::unprocessable("field 'query' is longer than 1000 bytes");
+        if (query.size() > 1000)
+            throw http::unprocessable("field 'query' is longer than 1000 bytes");
         const auto k = http::optInteger(body, "k").value_or(20);
         const auto page = http::optInteger(body, "page").value_or(1);
         if (k < 1 || k > 100) throw http::unprocessable("field 'k' must be from 1 to 100");
