@@ -24,7 +24,7 @@ const SENTENCE = "I want to buy 1,000 LED bulbs";
  */
 function spilled(root: Locator): Promise<string[]> {
   return root.evaluate((el) =>
-    [...el.querySelectorAll<HTMLElement>("button, [role='tab'], label, h1, h2, h3, th, a")]
+    Array.from(el.querySelectorAll<HTMLElement>("button, [role='tab'], label, h1, h2, h3, th, a"))
       .filter((e) => e.offsetParent !== null && (e.textContent ?? "").trim() !== "")
       .filter((e) => getComputedStyle(e).textOverflow !== "ellipsis")
       .filter((e) => e.scrollWidth > e.clientWidth + 2 || e.scrollHeight > e.clientHeight + 2)
@@ -79,7 +79,7 @@ function arabicReading(root: Locator): Promise<{ text: string; rightToLeft: bool
       const whole = document.createRange();
       whole.selectNodeContents(node);
       // One rectangle per direction run; on one line they all share a top.
-      const tops = [...whole.getClientRects()].map((r) => r.top);
+      const tops = Array.from(whole.getClientRects()).map((r) => r.top);
       if (tops.length === 0 || Math.max(...tops) - Math.min(...tops) > 2) continue;
       const start = text.indexOf(trimmed[0]);
       const end = text.lastIndexOf(trimmed[trimmed.length - 1]);
