@@ -10,7 +10,7 @@ ROOT := $(abspath $(dir $(lastword $(MAKEFILE_LIST))))
 BUILD := $(ROOT)/build
 JOBS ?= 2
 
-.PHONY: all setup build run test bench clean
+.PHONY: all setup build run test bench bench-make clean
 all: build
 
 setup:
@@ -32,7 +32,11 @@ test: build
 	@bash scripts/test.sh test-web test-gateway test-host test-e2e
 
 bench: build
-	@bash scripts/bench.sh bench-web bench-gateway bench-host
+	@bash scripts/bench.sh bench-web bench-gateway bench-host bench-make
+
+# Nothing-changed start of make run beside make build.
+bench-make:
+	@bash scripts/bench-make.sh
 
 clean:
 	rm -rf $(BUILD) web/dist
