@@ -84,15 +84,11 @@ std::string bannerScript(uint16_t port, bool closeAfterVersion) {
   host.listen("update_progress", (p) => events.push(p.event));
   const shown = [];
   let pressed = false, finished = false;
-  let confirmed = false;
+  // A new profile starts with the language picker over everything; this user has been past it,
+  // so the banner is what the window shows.
+  localStorage.setItem("tessam_lang_confirmed", "true");
+  localStorage.setItem("tessam_lang", "en");
   const look = () => {
-    // A new profile starts with the language picker over everything; a person confirms it first.
-    const confirm = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Confirm");
-    if (confirm) {
-      if (!confirmed) confirm.click();
-      confirmed = true;
-      return; // the next change shows the page without it
-    }
     const banner = document.querySelector(".upd-banner");
     if (!banner || finished) return;
     const phase = banner.dataset.phase;
