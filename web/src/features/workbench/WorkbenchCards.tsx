@@ -11,6 +11,7 @@ import {
   hashCut,
   MAX_VALIDITY_HOURS,
   orDash,
+  withUnit,
   quoteTag,
   ratingLabel,
   revisionFields,
@@ -43,8 +44,9 @@ export function PendingQuoteCard(props: PendingQuoteCardProps) {
       <div className="wb-card__title">{quote.product_title}</div>
       {quote.inquiry_text ? <p className="wb-card__text">{quote.inquiry_text}</p> : null}
       <div className="wb-card__line">
-        {t("wb_moq_short")} {orDash(quote.moq)} · {t("wb_lead_short")} {orDash(quote.lead_time_days)}
-        {t("wb_days")} · {t("wb_valid_short")} {orDash(quote.validity_hours)}h
+        {t("wb_moq_short")} {orDash(quote.moq)} · {t("wb_lead_short")}{" "}
+        {withUnit(orDash(quote.lead_time_days), t("wb_days"))} · {t("wb_valid_short")}{" "}
+        {orDash(quote.validity_hours)}h
       </div>
       <div className="wb-actions">
         <button
@@ -176,7 +178,7 @@ export function DealCard({ result, t, running, busy, onConfirm }: DealCardProps)
       <div className="wb-card__line">
         #{orDash(result.negotiation_id)} · {t("wb_rating_short")} {ratingLabel(result.performance_rating)}
         {result.lead_time_days != null
-          ? ` · ${t("wb_lead_short")} ${result.lead_time_days}${t("wb_days")}`
+          ? ` · ${t("wb_lead_short")} ${withUnit(result.lead_time_days, t("wb_days"))}`
           : ""}
         {result.evidence_hash ? (
           <>

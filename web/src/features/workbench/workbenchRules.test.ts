@@ -9,6 +9,7 @@ import {
   ratingLabel,
   splitQuotes,
   validRevision,
+  withUnit,
   type RevisionFields,
 } from "./workbenchRules";
 
@@ -43,6 +44,20 @@ describe("revise validation", () => {
     const revision = validRevision(fields(over));
     if (expected === null) expect(revision).toBeNull();
     else expect(revision).toMatchObject(expected);
+  });
+});
+
+describe("withUnit", () => {
+  it.each([
+    [15, "d", "15d"],
+    [15, "日", "15日"],
+    ["—", "d", "—d"],
+    [15, " egun", "15\u00a0egun"],
+    [15, "ngày", "15\u00a0ngày"],
+    [15, "дн.", "15\u00a0дн."],
+    [15, "T", "15T"],
+  ])("%s with %j reads %j", (count, unit, shown) => {
+    expect(withUnit(count, unit)).toBe(shown);
   });
 });
 

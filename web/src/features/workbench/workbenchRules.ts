@@ -82,6 +82,15 @@ export function orDash(value: unknown): string {
   return value == null || value === "" ? "—" : String(value);
 }
 
+/**
+ * A count with its unit: a short unit sits against the number ("15d", "15日"), a word keeps a
+ * no-break space from it ("15\u00a0ngày", "15\u00a0дн."), whatever spacing its dictionary gave it.
+ */
+export function withUnit(count: string | number, unit: string): string {
+  const u = unit.trim();
+  return [...u].length <= 2 ? `${count}${u}` : `${count}\u00a0${u}`;
+}
+
 /** The revise form's fields as typed. */
 export interface RevisionFields {
   unitPrice: string;
