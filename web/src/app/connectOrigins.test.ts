@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { connectOrigins } from "../../../scripts/build/connectOrigins.mjs";
-import { chinaBoundaryAddress, outlineMirrors } from "../../features/country-map/mapdata/config";
-import { weatherServiceBase } from "../../features/home/header/weather";
-import { resolveBaseAddress } from "../gateway/config";
+import { connectOrigins } from "../../scripts/build/connectOrigins.mjs";
+import { chinaBoundaryAddress, outlineMirrors } from "../features/country-map/mapdata/config";
+import { weatherServiceBase } from "../features/home/header/weather";
+import { resolveBaseAddress } from "../shared/gateway/config";
 
 // The host allows the interface exactly the origins its build declares; each must be one the
 // interface really calls with the same settings, and none it calls may be missing.
