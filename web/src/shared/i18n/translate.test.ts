@@ -23,6 +23,24 @@ async function withFailingLoad(codes: string[]): Promise<I18n> {
   return import("./index");
 }
 
+// Every loaded dictionary passes through `edit` first, as a resource that differs from ours would.
+async function withEditedDictionaries(
+  edit: (dictionary: Record<string, unknown>) => Record<string, unknown>,
+): Promise<I18n> {
+  vi.resetModules();
+  vi.doMock("./dictionaries", async (importOriginal) => {
+    const actual = await importOriginal<typeof import("./dictionaries")>();
+    return {
+      ...actual,
+      fetchLanguageResources: async (code: string) => {
+        const loaded = await actual.fetchLanguageResources(code);
+        return { ...loaded, dictionary: edit(loaded.dictionary) };
+      },
+    };
+  });
+  return import("./index");
+}
+
 beforeEach(() => {
   localStorage.clear();
   vi.doUnmock("./dictionaries");
@@ -60,42 +78,19 @@ describe("translate", () => {
     expect(i18n.translate("weekDays")).toBe("weekDays");
   });
 
-  it("falls back to English for a key a loaded dictionary lacks", async () => {
-    vi.resetModules();
-    vi.doMock("./dictionaries", async (importOriginal) => {
-      const actual = await importOriginal<typeof import("./dictionaries")>();
-      return {
-        ...actual,
-        fetchLanguageResources: async (code: string) => {
-          const loaded = await actual.fetchLanguageResources(code);
-          const { langsel_title: _dropped, ...rest } = loaded.dictionary;
-          return { ...loaded, dictionary: rest };
-        },
-      };
-    });
-    const i18n = await import("./index");
+  it.each([
+    [
+      "lacks",
+      (d: Record<string, unknown>) =>
+        Object.fromEntries(Object.entries(d).filter(([k]) => k !== "langsel_title")),
+    ],
+    ["holds as empty text", (d: Record<string, unknown>) => ({ ...d, langsel_title: "" })],
+  ])("falls back to English for a key a loaded dictionary %s", async (_, edit) => {
+    const i18n = await withEditedDictionaries(edit);
     await i18n.setLanguage("ja");
     expect(i18n.currentLanguage()).toBe("ja");
     expect(i18n.translate("langsel_title")).toBe(en.langsel_title);
     expect(i18n.translate("confirm")).not.toBe(en.confirm); // the rest is Japanese
-  });
-
-  it("falls back to English for a key a loaded dictionary holds as empty text", async () => {
-    vi.resetModules();
-    vi.doMock("./dictionaries", async (importOriginal) => {
-      const actual = await importOriginal<typeof import("./dictionaries")>();
-      return {
-        ...actual,
-        fetchLanguageResources: async (code: string) => {
-          const loaded = await actual.fetchLanguageResources(code);
-          return { ...loaded, dictionary: { ...loaded.dictionary, langsel_title: "" } };
-        },
-      };
-    });
-    const i18n = await import("./index");
-    await i18n.setLanguage("ja");
-    expect(i18n.currentLanguage()).toBe("ja");
-    expect(i18n.translate("langsel_title")).toBe(en.langsel_title);
   });
 
   it("shows English when a language's resource cannot load, while keeping the language", async () => {
